@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/lifecycle.h"
+#include "core/registry.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace vesnor {
+
+class Keychain;
+
+// Every key the program keeps across restarts.
+namespace StorageKeys {
+inline const QString token = QStringLiteral("token");
+inline const QString userInfo = QStringLiteral("user_info");
+inline const QString userAvatar = QStringLiteral("user_avatar");
+inline const QString expireTime = QStringLiteral("expire_time");
+inline const QString downloadPath = QStringLiteral("download_path");
+inline const QString appLastCloseTime = QStringLiteral("app_last_close_time");
+inline const QString isFirstOpen = QStringLiteral("is_first_open");
+inline const QString isFirstTimePushEvent = QStringLiteral("is_first_time_push_event");
+inline const QString resourceLink = QStringLiteral("resource_link");
+inline const QString pendingInviteCode = QStringLiteral("pending_invite_code");
+inline const QString locale = QStringLiteral("locale");
+inline const QString sensorEventQueue = QStringLiteral("sensor_event_queue");
+inline const QString videoHistory = QStringLiteral("video_history");
+inline const QString customVideoConfig = QStringLiteral("custom_video_config");
+inline const QString userConfig = QStringLiteral("user_config");
+inline const QString adShowCounts = QStringLiteral("ad_show_counts");
+} // namespace StorageKeys
+
+// The key-value preference store. All values are read into memory by init(), so reads are
+// synchronous; a write's task completes once the value is durable on disk. The token goes to the
+// system keychain when one answers.
+class StorageService : public QObject, public Lifecycle, public Registered<StorageService> {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString filePath;                   // the SQLite file; its folder is created when missing
+        std::shared_ptr<Keychain> keychain; // null: no keychain service, the token stays in the store
+        QString keychainKey;                // the token's entry name, unique per profile
+    };
+
+    explicit StorageService(Options options, QObject* parent = nullptr);
+    ~StorageService() override;
+
+    // Opens the store. A second call is a programming error.
+    QCoro::Task<> init();
+
+    [[nodiscard]] QString getString(const QString& key, const QString& defaultValue = {}) const;
+    QCoro::Task<bool> setString(const QString& key, const QString& value);
+    [[nodiscard]] bool getBool(const QString& key) const; // an absent key reads as true
+    QCoro::Task<bool> setBool(const QString& key, bool value);
+    QCoro::Task<bool> remove(const QString& key);
+    [[nodiscard]] bool contains(const QString& key) const;
+
+    [[nodiscard]] QString filePath() const;
+
+    // Waits until every write handed over so far is on disk.
+    QCoro::Task<> flush();
+    void onClose() override; // finishes pending writes before the process goes on
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Static accessors for the sign-in values and the download folder.
+class StorageStone {
+public:
+    [[nodiscard]] static QString token();
+    static QCoro::Task<bool> setToken(const QString& value);
+    [[nodiscard]] static QString userInfo();
+    static QCoro::Task<bool> setUserInfo(const QString& value);
+    [[nodiscard]] static QString userAvatar();
+    static QCoro::Task<bool> setUserAvatar(const QString& value);
+    [[nodiscard]] static QString downloadPath();
+    static QCoro::Task<bool> setDownloadPath(const QString& value);
+    static QCoro::Task<bool> setExpireTime();
+    static QCoro::Task<> logout();
+};
+
+} // namespace vesnor
