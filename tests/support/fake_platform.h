@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/connectivity.h"
+#include "platform/process_control.h"
+#include "platform/system_info.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace vesnor::test {
+
+class FakeClipboard final : public Clipboard {
+public:
+    QString text() const override {
+        ++reads;
+        if (failWith)
+            throw std::runtime_error(failWith->toStdString());
+        return content;
+    }
+    void setText(const QString& text) override { content = text; }
+
+    QString content;
+    std::optional<QString> failWith;
+    mutable int reads = 0;
+};
+
+class FakeConnectivity final : public Connectivity {
+public:
+    QStringList current() const override { return kinds; }
+    void change(const QStringList& next) {
+        kinds = next;
+        Q_EMIT changed(kinds);
+    }
+    QStringList kinds;
+};
+
+class FakeProcessControl final : public ProcessControl {
+public:
+    void exit(int code) override { exitCodes << code; }
+    QList<int> exitCodes;
+};
+
+class FakeSystemInfo final : public SystemInfo {
+public:
+    PackageInfo packageInfo() const override { return package; }
+    DeviceInfo deviceInfo() const override { return device; }
+    PackageInfo package{QStringLiteral("Vesnor"), QStringLiteral("tv.vesnor.desktop"), QStringLiteral("2.0.5"),
+                        QStringLiteral("1")};
+    DeviceInfo device{QStringLiteral("{A1B2-C3}"), 10, 0, 19045, QStringLiteral("Windows 10"),
+                      QStringLiteral("WINDOWS")};
+};
+
+} // namespace vesnor::test

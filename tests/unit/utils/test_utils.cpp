@@ -1,0 +1,142 @@
+#include "models/location.h"
+#include "models/system_config.h"
+#include "utils/parse_utils.h"
+
+#include "core/errors.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace vesnor;
+
+namespace {
+
+QJsonValue json(const char* text) {
+    // Wrap so that scalars parse too.
+    const auto doc = QJsonDocument::fromJson(QByteArray("[") + text + "]");
+    return doc.array().isEmpty() ? QJsonValue(QJsonValue::Undefined) : doc.array().first();
+}
+
+} // namespace
+
+class TestUtils : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseInt_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << "12" << qint64(12);
+        QTest::newRow("text integer") << "\"12\"" << qint64(12);
+        QTest::newRow("text with blanks") << "\" 7 \"" << qint64(7);
+        QTest::newRow("text real") << "\"1.5\"" << qint64(0);
+        QTest::newRow("real number") << "3.5" << qint64(0);
+        QTest::newRow("negative") << "-4" << qint64(-4);
+        QTest::newRow("big id exact") << "9007199254740993" << qint64(9007199254740993LL);
+        QTest::newRow("missing") << "" << qint64(0);
+        QTest::newRow("null") << "null" << qint64(0);
+        QTest::newRow("bool") << "true" << qint64(0);
+        QTest::newRow("garbage") << "\"12abc\"" << qint64(0);
+    }
+    void parseInt() {
+        QFETCH(QString, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(ParseUtils::parseInt(json(value.toUtf8().constData())), expected);
+    }
+
+    void parseDouble_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("number") << "8.5" << 8.5;
+        QTest::newRow("integer") << "3" << 3.0;
+        QTest::newRow("text") << "\"9.1\"" << 9.1;
+        QTest::newRow("garbage") << "\"x\"" << 0.0;
+        QTest::newRow("missing") << "" << 0.0;
+        QTest::newRow("infinity text") << "\"inf\"" << 0.0;
+    }
+    void parseDouble() {
+        QFETCH(QString, value);
+        QFETCH(double, expected);
+        QCOMPARE(ParseUtils::parseDouble(json(value.toUtf8().constData())), expected);
+    }
+
+    void parseString_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << "\"abc\"" << "abc";
+        QTest::newRow("integer") << "42" << "42";
+        QTest::newRow("real") << "8.5" << "8.5";
+        QTest::newRow("bool") << "false" << "false";
+        QTest::newRow("object") << "{\"a\":1}" << "{\"a\":1}";
+        QTest::newRow("missing gives fallback") << "" << "fb";
+        QTest::newRow("null gives fallback") << "null" << "fb";
+    }
+    void parseString() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(ParseUtils::parseString(json(value.toUtf8().constData()), QStringLiteral("fb")), expected);
+    }
+
+    void parseHttpUrl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "" for none
+        QTest::newRow("https") << "https://a.b/c.jpg" << "https://a.b/c.jpg";
+        QTest::newRow("http kept") << "http://a.b/x" << "http://a.b/x";
+        QTest::newRow("protocol relative with blank") << "//img.a.b/my pic.jpg" << "https://img.a.b/my%20pic.jpg";
+        QTest::newRow("bare host") << "a.b/p.png" << "https://a.b/p.png";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("no host") << "https://" << "";
+    }
+    void parseHttpUrl() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const auto parsed = ParseUtils::parseHttpUrl(text);
+        QCOMPARE(parsed.value_or(QString()), expected);
+        QCOMPARE(parsed.has_value(), !expected.isEmpty());
+    }
+
+    void locationRoundTripAndTextForm() {
+        const auto doc = QJsonDocument::fromJson(R"({"country":"中国","countryCode":"CN","regionName":"广东","city":"深圳","lat":22.5,"lon":114.06,"as":"AS4134","query":"1.2.3.4"})");
+        const Location l = Location::fromJson(doc.object());
+        QCOMPARE(l.city, std::optional<QString>(QStringLiteral("深圳")));
+        QCOMPARE(l.latitude, std::optional<double>(22.5));
+        QCOMPARE(Location::fromJson(l.toJson()), l);
+        QVERIFY(l.toString().startsWith(QStringLiteral("Location(country: 中国, countryCode: CN, region: null")));
+        QVERIFY(l.toString().endsWith(QStringLiteral("asNumber: AS4134, ip: 1.2.3.4)")));
+        QVERIFY(!(l == Location{}));
+    }
+
+    void recordsRejectWrongTypes_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QByteArray>("systemConfig");
+        QTest::newRow("number for text") << QByteArray(R"({"city":5})") << QByteArray(R"({"web_url":1})");
+        QTest::newRow("text for number") << QByteArray(R"({"lat":"22"})")
+                                         << QByteArray(R"({"is_international":"1"})");
+        QTest::newRow("nested wrong type") << QByteArray(R"({"zip":[]})") << QByteArray(R"({"luo_url":"x"})");
+    }
+    void recordsRejectWrongTypes() {
+        QFETCH(QByteArray, location);
+        QFETCH(QByteArray, systemConfig);
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Location::fromJson(QJsonDocument::fromJson(location).object()));
+        QVERIFY_THROWS_EXCEPTION(DecodeError,
+                                 SystemConfig::fromJson(QJsonDocument::fromJson(systemConfig).object()));
+    }
+
+    void systemConfigReadsNullAndNested() {
+        const auto c = SystemConfig::fromJson(QJsonDocument::fromJson(
+            R"({"web_url":"https:\/\/w","is_international":0,"luo_url":{"id":3,"web_url":"https:\/\/l","update_time":"2026-01-02"}})")
+                                                  .object());
+        QCOMPARE(c.isInternational, std::optional<qint64>(0));
+        QVERIFY(c.luoUrl);
+        QCOMPARE(c.luoUrl->id, std::optional<qint64>(3));
+        QCOMPARE(SystemConfig::fromJson(c.toJson()), c);
+        QVERIFY(!SystemConfig::fromJson(QJsonDocument::fromJson(R"({"luo_url":null})").object()).luoUrl);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUtils)
+#include "test_utils.moc"
