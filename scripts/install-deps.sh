@@ -18,6 +18,8 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   # playback
   libmpv-dev mpv ffmpeg
+  # the local backend makes its own certificate
+  openssl
   # misc libraries
   libqrencode-dev libphonenumber-dev libgl-dev
   # headless UI, fonts, translations drafting

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace vesnor::devserver {
+
+struct DevServerOptions {
+    quint16 apiPort = 0;  // HTTPS API; 0 picks a free port
+    quint16 httpPort = 0; // plain HTTP: status, geolocation, pictures, media, pages; 0 picks a free port
+    // Keeps accounts, the certificate and the media here across restarts. Empty: accounts live in memory
+    // and the certificate and media go to the shared cache folder (cacheDir).
+    QString dataDir;
+    QString cacheDir; // empty: <user cache>/vesnor-devserver
+    quint32 seed = 20250101;
+    bool media = true;   // make the HLS clips (ffmpeg) in the background
+    int clipCount = 0;   // 0: the default set of eight
+    int clipSeconds = 0; // 0: each clip's own length (60-90 s)
+    int appStatus = 1;   // what the status endpoint answers
+};
+
+// One request as received, for assertions in tests.
+struct RecordedRequest {
+    qint64 sequence = 0;
+    QDateTime time;
+    QString method;
+    QString path;
+    QString host;
+    bool secure = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    [[nodiscard]] QByteArray header(const QByteArray& name) const;
+    [[nodiscard]] QJsonObject jsonBody() const; // empty when the body is not a JSON object
+    [[nodiscard]] QJsonObject toJson() const;
+};
+
+// A fault injected for one path (and optionally one Host header). Several faults can wait for the
+// same path; the oldest one with uses left applies.
+struct Fault {
+    QString path;          // exact request path, e.g. "/Pc/Index/CategoryList"
+    QString host;          // only requests with this Host header ("127.0.0.1:1234"); empty: any
+    int status = 0;        // answer this HTTP status with a JSON error body
+    int delayMs = 0;       // wait before answering (alone, or before the other fault)
+    bool drop = false;     // close the connection without an answer
+    bool malformed = false; // HTTP 200 with a body that is not JSON
+    bool code401 = false;  // HTTP 200 with the envelope {"code":401,...}
+    int times = -1;        // how many requests it hits; -1 for all
+
+    static std::optional<Fault> fromJson(const QJsonObject& object, QString* error);
+    [[nodiscard]] QJsonObject toJson() const;
+};
+
+class ServerCore;
+struct Catalogue;
+
+// The local development backend: the "/Pc" API over HTTPS, and over plain HTTP the status and
+// geolocation endpoints, pictures, HLS media, small web pages and the "/__admin/" test hooks.
+// Usable in-process (tests, the client's demo mode) and by the vesnor-devserver program.
+class DevServer : public QObject {
+    Q_OBJECT
+public:
+    explicit DevServer(DevServerOptions options = {}, QObject* parent = nullptr);
+    ~DevServer() override;
+
+    // Makes or reuses the certificate, generates the catalogue, listens on loopback and starts making
+    // missing media in the background. False with a reason on failure.
+    bool start(QString* error = nullptr);
+
+    [[nodiscard]] QUrl apiBaseUrl() const;  // https://127.0.0.1:PORT
+    [[nodiscard]] QUrl httpBaseUrl() const; // http://127.0.0.1:PORT
+    [[nodiscard]] quint16 apiPort() const;
+    [[nodiscard]] quint16 httpPort() const;
+    [[nodiscard]] QString caFile() const;
+    [[nodiscard]] QString mediaDir() const;
+    [[nodiscard]] bool isMediaReady() const;
+    [[nodiscard]] QJsonObject summary() const; // catalogue size and addresses
+    // The generated catalogue, so tests can pick titles with the property they need.
+    [[nodiscard]] const Catalogue& catalogue() const;
+
+    // Test hooks (also reachable over HTTP under "/__admin/").
+    [[nodiscard]] QList<RecordedRequest> requests(const QString& path = {}) const;
+    void clearRequests();
+    void addFault(const Fault& fault);
+    void clearFaults();
+    [[nodiscard]] QList<Fault> faults() const;
+    void setAppStatus(int status);
+    void setAdConfig(const QString& path, const QJsonObject& data);
+    void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
+
+signals:
+    void mediaProgress(int done, int total, const QString& label);
+    void mediaFinished(bool ok, const QString& error);
+
+private:
+    std::unique_ptr<ServerCore> m_core;
+};
+
+} // namespace vesnor::devserver

@@ -1,0 +1,151 @@
+#include "devserver/pictures.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vesnor::devserver {
+
+namespace {
+
+constexpr int kMaxCached = 600;
+
+QColor hueColor(qint64 seed, int saturation, int value)
+{
+    return QColor::fromHsv(int((seed * 47) % 360), saturation, value);
+}
+
+QImage canvas(int w, int h, qint64 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, hueColor(seed, 160, 200));
+    g.setColorAt(1, hueColor(seed + 3, 200, 60));
+    p.fillRect(image.rect(), g);
+    // A few soft circles so pictures are told apart at a glance.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        QColor c = hueColor(seed + i * 11, 120, 255);
+        c.setAlpha(40);
+        p.setBrush(c);
+        const int r = (w + h) / 6 + int((seed * (i + 3)) % (w / 3 + 1));
+        p.drawEllipse(QPoint(int((seed * (i + 7) * 13) % w), int((seed * (i + 5) * 17) % h)), r, r);
+    }
+    return image;
+}
+
+QFont font(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+void text(QPainter& p, const QRect& box, const QString& s, int pixelSize, bool bold, int flags,
+          const QColor& color = Qt::white)
+{
+    p.setFont(font(pixelSize, bold));
+    p.setPen(QColor(0, 0, 0, 160));
+    p.drawText(box.translated(2, 2), flags | Qt::TextWordWrap, s);
+    p.setPen(color);
+    p.drawText(box, flags | Qt::TextWordWrap, s);
+}
+
+QByteArray encode(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> Pictures::jpeg(const QString& kind, qint64 id)
+{
+    const QString key = kind + QLatin1Char('/') + QString::number(id);
+    if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
+        return *it;
+    const auto image = draw(kind, id);
+    if (!image)
+        return std::nullopt;
+    if (m_cache.size() >= kMaxCached)
+        m_cache.clear();
+    const QByteArray bytes = encode(*image);
+    m_cache.insert(key, bytes);
+    return bytes;
+}
+
+std::optional<QImage> Pictures::draw(const QString& kind, qint64 id) const
+{
+    if (kind == QLatin1String("poster") || kind == QLatin1String("still")) {
+        const Title* t = m_cat->title(id);
+        if (!t)
+            return std::nullopt;
+        const bool poster = kind == QLatin1String("poster");
+        QImage image = canvas(poster ? 300 : 480, poster ? 450 : 270, id);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QRect r = image.rect().adjusted(18, 18, -18, -18);
+        text(p, r, t->name, poster ? 40 : 34, true, Qt::AlignHCenter | Qt::AlignVCenter);
+        text(p, r, QStringLiteral("%1 · %2 · %3").arg(t->year).arg(t->area, t->genre), poster ? 18 : 16, false,
+             Qt::AlignHCenter | Qt::AlignBottom, QColor(255, 255, 255, 220));
+        text(p, r, poster ? QString::number(t->score, 'f', 1) : QStringLiteral("预告片"), poster ? 22 : 18, true,
+             Qt::AlignRight | Qt::AlignTop, QColor(255, 214, 80));
+        return image;
+    }
+    if (kind == QLatin1String("banner")) {
+        for (const auto& list : m_cat->banners) {
+            for (const Banner& b : list) {
+                if (b.id != id)
+                    continue;
+                QImage image = canvas(1280, 540, id * 3 + 1);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                text(p, QRect(80, 300, 1120, 100), b.title, 64, true, Qt::AlignLeft | Qt::AlignVCenter);
+                text(p, QRect(80, 400, 1120, 60), b.content, 30, false, Qt::AlignLeft | Qt::AlignVCenter);
+                return image;
+            }
+        }
+        return std::nullopt;
+    }
+    if (kind == QLatin1String("avatar")) {
+        if (id < 1 || id > 64)
+            return std::nullopt;
+        QImage image = canvas(200, 200, id * 5);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(100, 78), 38, 38);
+        p.drawPie(QRect(40, 120, 120, 120), 0, 180 * 16);
+        return image;
+    }
+    if (kind == QLatin1String("rank")) {
+        const auto rank = m_cat->ranks.constFind(int(id));
+        if (rank == m_cat->ranks.constEnd())
+            return std::nullopt;
+        QImage image = canvas(500, 600, id);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        text(p, image.rect().adjusted(20, 20, -20, -420), rank->name, 40, true, Qt::AlignHCenter | Qt::AlignTop);
+        return image;
+    }
+    if (kind == QLatin1String("guide")) {
+        QImage image = canvas(960, 540, 777);
+        QPainter p(&image);
+        text(p, image.rect(), QStringLiteral("游戏中心\n点击进入"), 56, true, Qt::AlignCenter);
+        return image;
+    }
+    return std::nullopt;
+}
+
+} // namespace vesnor::devserver

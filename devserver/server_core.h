@@ -1,0 +1,61 @@
+#pragma once
+
+#include "devserver/api_router.h"
+#include "devserver/catalogue.h"
+#include "devserver/context.h"
+#include "devserver/dev_server.h"
+#include "devserver/http_listener.h"
+#include "devserver/media.h"
+#include "devserver/pictures.h"
+#include "devserver/state.h"
+
+#include <QPointer>
+
+namespace vesnor::devserver {
+
+// The inside of DevServer: listeners, dispatch, faults, the request log and the non-API endpoints.
+class ServerCore {
+public:
+    ServerCore(DevServer* owner, DevServerOptions options);
+    ~ServerCore();
+
+    bool start(QString* error);
+    void dispatch(HttpRequest request, QPointer<QTcpSocket> socket);
+
+    DevServer* owner;
+    DevServerOptions options;
+    QString storageDir; // certificate and media
+    QString caFile;
+    Catalogue catalogue;
+    State state;
+    AdConfigs ads;
+    Context context;
+    ApiRouter router;
+    std::unique_ptr<Pictures> pictures;
+    MediaLibrary* media = nullptr;
+    HttpListener* api = nullptr;
+    HttpListener* http = nullptr;
+    quint16 apiPort = 0;
+    quint16 httpPort = 0;
+    QList<RecordedRequest> log;
+    qint64 sequence = 0;
+    QList<Fault> faults;
+    int appStatus = 1;
+
+    [[nodiscard]] QJsonObject summary() const;
+    void resetAll();
+
+    // server_static.cpp
+    HttpResponse serveStatic(const HttpRequest& request);
+    // server_admin.cpp
+    HttpResponse serveAdmin(const HttpRequest& request);
+
+private:
+    std::optional<Fault> takeFault(const HttpRequest& request);
+    HttpResponse answer(const HttpRequest& request, const std::optional<Fault>& fault);
+    void record(const HttpRequest& request);
+};
+
+inline constexpr int kMaxRecordedRequests = 5000;
+
+} // namespace vesnor::devserver

@@ -1,0 +1,125 @@
+#include "devserver/log.h"
+#include "devserver/server_core.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+// Every request passes here: admin hooks first, then the request log, injected faults and the answer.
+namespace vesnor::devserver {
+
+void ServerCore::dispatch(HttpRequest request, QPointer<QTcpSocket> socket)
+{
+    const bool headOnly = request.method == "HEAD";
+    if (request.path.startsWith(QLatin1String("/__admin/"))) {
+        HttpListener::send(socket, serveAdmin(request), headOnly, request.wantsClose());
+        return;
+    }
+    record(request);
+    const std::optional<Fault> fault = takeFault(request);
+    if (fault && fault->delayMs > 0) {
+        // The answer is worked out when the delay ends, so state changes happen at that moment.
+        QTimer::singleShot(fault->delayMs, owner, [this, request = std::move(request), socket, fault, headOnly] {
+            if (fault->drop) {
+                HttpListener::drop(socket);
+                return;
+            }
+            HttpListener::send(socket, answer(request, fault), headOnly, request.wantsClose());
+        });
+        return;
+    }
+    if (fault && fault->drop) {
+        // Cut the connection once the HTTP server has finished with this request.
+        QTimer::singleShot(0, owner, [socket] { HttpListener::drop(socket); });
+        return;
+    }
+    HttpListener::send(socket, answer(request, fault), headOnly, request.wantsClose());
+}
+
+void ServerCore::record(const HttpRequest& request)
+{
+    RecordedRequest r;
+    r.sequence = ++sequence;
+    r.time = QDateTime::currentDateTime();
+    r.method = QString::fromLatin1(request.method);
+    r.path = request.path;
+    r.host = request.host();
+    r.secure = request.secure;
+    r.headers = request.headers;
+    r.body = request.body.left(kMaxBodyBytes);
+    log.append(r);
+    if (log.size() > kMaxRecordedRequests)
+        log.remove(0, log.size() - kMaxRecordedRequests);
+    qCDebug(lcDevServer).noquote() << r.method << r.path << (request.secure ? "(tls)" : "");
+}
+
+std::optional<Fault> ServerCore::takeFault(const HttpRequest& request)
+{
+    for (qsizetype i = 0; i < faults.size(); ++i) {
+        Fault& f = faults[i];
+        if (f.path != request.path || (!f.host.isEmpty() && f.host.compare(request.host(), Qt::CaseInsensitive) != 0))
+            continue;
+        const Fault hit = f;
+        if (f.times > 0 && --f.times == 0)
+            faults.removeAt(i);
+        return hit;
+    }
+    return std::nullopt;
+}
+
+HttpResponse ServerCore::answer(const HttpRequest& request, const std::optional<Fault>& fault)
+{
+    if (fault) {
+        if (fault->status > 0)
+            return ApiRouter::errorResponse(fault->status, fault->status,
+                                            QStringLiteral("模拟故障: HTTP %1").arg(fault->status));
+        if (fault->malformed)
+            return HttpResponse::json(QByteArrayLiteral("{\"code\":200,\"msg\":\"ok\",\"data\":{\"list\":[{\"vod_"));
+        if (fault->code401)
+            return HttpResponse::json(ApiRouter::envelope(ApiReply::error(401, QStringLiteral("登录已失效，请重新登录"))));
+    }
+    if (request.path.startsWith(QLatin1String("/Pc/"))) {
+        // The API is only offered over TLS, as the real service does.
+        if (!request.secure)
+            return ApiRouter::errorResponse(403, 403, QStringLiteral("请使用 HTTPS"));
+        return router.handle(request, state);
+    }
+    return serveStatic(request);
+}
+
+std::optional<Fault> Fault::fromJson(const QJsonObject& o, QString* error)
+{
+    Fault f;
+    f.path = o.value("path").toString();
+    f.host = o.value("host").toString();
+    f.status = o.value("status").toInt(0);
+    f.delayMs = o.value("delay_ms").toInt(0);
+    f.drop = o.value("drop").toBool(false);
+    f.malformed = o.value("malformed").toBool(false);
+    f.code401 = o.value("code_401").toBool(false);
+    f.times = o.value("times").toInt(-1);
+    QString problem;
+    if (!f.path.startsWith(QLatin1Char('/')))
+        problem = QStringLiteral("\"path\" must be a request path starting with /");
+    else if (f.status != 0 && (f.status < 100 || f.status > 599))
+        problem = QStringLiteral("\"status\" must be an HTTP status");
+    else if (f.delayMs < 0 || f.delayMs > 600000)
+        problem = QStringLiteral("\"delay_ms\" must be 0 to 600000");
+    else if (f.times == 0 || f.times < -1)
+        problem = QStringLiteral("\"times\" must be positive, or -1 for every request");
+    else if (f.status == 0 && f.delayMs == 0 && !f.drop && !f.malformed && !f.code401)
+        problem = QStringLiteral("a fault needs one of status, delay_ms, drop, malformed, code_401");
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return std::nullopt;
+    }
+    return f;
+}
+
+QJsonObject Fault::toJson() const
+{
+    return {{"path", path}, {"host", host},           {"status", status}, {"delay_ms", delayMs},
+            {"drop", drop}, {"malformed", malformed}, {"code_401", code401}, {"times", times}};
+}
+
+} // namespace vesnor::devserver

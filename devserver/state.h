@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace vesnor::devserver {
+
+struct HistoryEntry {
+    qint64 id = 0;
+    qint64 vodId = 0;
+    QString playTitle;
+    qint64 totaltime = 0;
+    qint64 nowtime = 0;
+    QString episode;
+    qint64 vurlId = 0;
+    QString playUrl;
+    QDateTime updated;
+};
+
+struct SkipPoints {
+    qint64 startAt = 0;
+    qint64 endAt = 0;
+};
+
+struct Account {
+    qint64 id = 0;
+    QString deviceUid;
+    QString username;
+    QString mobile;
+    QString countryCode;
+    int avatar = 1;
+    QDateTime created;
+    QDateTime lastLogin;
+    bool autoSkip = true;
+    bool autoPlayNext = true;
+    QList<HistoryEntry> history;     // newest first, one per title
+    QMap<qint64, SkipPoints> skips;  // the viewer's own points per title
+};
+
+struct UserComment {
+    qint64 id = 0;
+    qint64 vodId = 0;
+    qint64 accountId = 0;
+    QString content;
+    QDateTime added;
+};
+
+// Everything the backend remembers per account. Tokens are kept only as SHA-256 digests, so the state
+// file never holds a usable sign-in.
+class State {
+public:
+    // Empty path: memory only. Otherwise the state is read from and written back to that file.
+    void setFile(const QString& path);
+    bool load(QString* error = nullptr);
+    void save() const;
+    void clear();
+
+    [[nodiscard]] Account* accountForToken(const QByteArray& token);
+    [[nodiscard]] Account* accountForDevice(const QString& uid);
+    [[nodiscard]] Account* account(qint64 id);
+    Account& createGuest(const QString& uid, const QDateTime& now);
+    // A new token for the account; older ones stay valid (several devices or restarts).
+    QString issueToken(Account& account, const QDateTime& now);
+
+    qint64 nextHistoryId() { return ++m_lastHistoryId; }
+    qint64 nextCommentId() { return ++m_lastCommentId; }
+    QList<UserComment>& comments() { return m_comments; }
+    [[nodiscard]] int accountCount() const { return int(m_accounts.size()); }
+
+private:
+    [[nodiscard]] QJsonObject toJson() const;
+    void fromJson(const QJsonObject& object);
+
+    QString m_file;
+    QMap<qint64, Account> m_accounts;
+    QHash<QByteArray, qint64> m_tokenDigests;
+    QList<UserComment> m_comments;
+    qint64 m_lastAccountId = 100000;
+    qint64 m_lastHistoryId = 0;
+    qint64 m_lastCommentId = 1000000;
+};
+
+} // namespace vesnor::devserver
