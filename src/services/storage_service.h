@@ -45,8 +45,12 @@ public:
     struct Options {
         QString filePath;                   // the SQLite file; its folder is created when missing
         std::shared_ptr<Keychain> keychain; // null: no keychain service, the token stays in the store
-        QString keychainKey;                // the token's entry name, unique per profile
+        QString keychainKey; // the token's entry name, unique per profile; empty: derived from filePath
     };
+
+    // A keychain entry name for the token that differs between store files, so that profiles side
+    // by side never share a sign-in.
+    [[nodiscard]] static QString defaultKeychainKey(const QString& filePath);
 
     explicit StorageService(Options options, QObject* parent = nullptr);
     ~StorageService() override;

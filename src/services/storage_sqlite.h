@@ -1,0 +1,84 @@
+#pragma once
+
+// The SQLite side of StorageService: one connection, used on the store's writer thread only.
+
+#include <QHash>
+#include <QList>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vesnor {
+
+Q_DECLARE_LOGGING_CATEGORY(lcStorage)
+
+namespace storage {
+
+struct StoredValue {
+    enum class Kind { text, boolean };
+    Kind kind = Kind::text;
+    QString text;
+    bool flag = false;
+
+    static StoredValue ofText(const QString& text) { return {Kind::text, text, false}; }
+    static StoredValue ofBool(bool flag) { return {Kind::boolean, {}, flag}; }
+    [[nodiscard]] QString asText() const; // a boolean as "true" / "false"
+    [[nodiscard]] qsizetype size() const { return text.size(); }
+    bool operator==(const StoredValue&) const = default;
+};
+
+using ValueMap = QHash<QString, StoredValue>;
+
+// One write: a value to store under key, or (no value) the key to delete.
+struct WriteOp {
+    QString key;
+    std::optional<StoredValue> value;
+};
+
+struct OpenOutcome {
+    bool ok = false;
+    QString error;         // why the store could not be opened at all
+    ValueMap values;       // every row, when ok
+    QStringList keptAside; // files moved aside on the way (damaged or from a newer program)
+};
+
+class SqliteStore {
+public:
+    static constexpr int schemaVersion = 1;
+
+    explicit SqliteStore(QString filePath);
+    ~SqliteStore();
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    // Creates the folder, checks the file, moves a damaged one (or one written by a newer program)
+    // aside and starts clean, migrates, and reads every row.
+    OpenOutcome open();
+
+    // Applies the writes in order in one transaction. On failure nothing of them is applied.
+    bool apply(const QList<WriteOp>& ops, QString* error);
+
+private:
+    enum class Check { ok, damaged, newer, fatal };
+    static Check execute(QSqlQuery& query, const QString& sql, QString* problem);
+    Check inspect(QString* problem);
+    Check tryOpen(OpenOutcome& outcome, QString* problem);
+    Check migrate(int from, QString* problem);
+    bool migrateTo1(QString* problem);
+    Check load(ValueMap& values, QString* problem);
+    void close();
+    std::optional<QString> keepAside(const QString& reason);
+
+    QString m_filePath;
+    QString m_connection;
+    QSqlDatabase m_db;
+    std::optional<QSqlQuery> m_upsert;
+    std::optional<QSqlQuery> m_delete;
+};
+
+} // namespace storage
+} // namespace vesnor
