@@ -6,11 +6,41 @@
 
 #include <QCoroFuture>
 
+#include <exception>
+#include <optional>
+
 namespace vesnor::test {
 
-// Runs a task to completion on a nested event loop and returns its value.
-template <class T> T await(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
-inline void await(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+// Runs a task to completion on a nested event loop and returns its value. An exception the task
+// throws is rethrown here (QCoro's waitFor alone would wait forever for it).
+template <class T> T await(QCoro::Task<T>&& task) {
+    std::exception_ptr error;
+    auto wrapped = [](QCoro::Task<T> t, std::exception_ptr& err) -> QCoro::Task<std::optional<T>> {
+        try {
+            co_return co_await std::move(t);
+        } catch (...) {
+            err = std::current_exception();
+        }
+        co_return std::nullopt;
+    }(std::move(task), error);
+    auto result = QCoro::waitFor(std::move(wrapped));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<>&& task) {
+    std::exception_ptr error;
+    QCoro::waitFor([](QCoro::Task<> t, std::exception_ptr& err) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            err = std::current_exception();
+        }
+    }(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
 
 // A fresh profile folder that disappears with the test.
 class TempProfile {
