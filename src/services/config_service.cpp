@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
 #include "platform/process_control.h"
+#include "services/sensor_event_service.h"
 #include "services/storage_service.h"
 
 #include <QCoroNetworkReply>
@@ -292,6 +293,8 @@ QCoro::Task<> ConfigService::_firstOpen() {
     } catch (const std::exception& e) {
         qCDebug(lcConfig).noquote() << "获取剪贴板数据失败: " + QString::fromUtf8(e.what());
     }
+    if (auto* sensor = Registry::tryFind<SensorEventService>())
+        co_await sensor->trackAppInstall();
     m_isFirstOpen = false;
 }
 
@@ -300,6 +303,8 @@ QCoro::Task<> ConfigService::enterApp() {
     detach(loadSystemConfig());
     detach(_loadStatus());
     co_await _firstOpen();
+    if (auto* sensor = Registry::tryFind<SensorEventService>())
+        detach(sensor->trackAppStart());
     co_await StorageService::to()->setBool(StorageKeys::isFirstOpen, m_isFirstOpen);
 }
 

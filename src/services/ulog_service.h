@@ -24,7 +24,8 @@ public:
     // Oldest lines go first beyond this, so a long session cannot grow the list without bound.
     static constexpr int kMaxLines = 1000;
 
-    explicit UlogService(QObject* parent = nullptr);
+    // No default argument: QML must reach the registered instance through create().
+    explicit UlogService(QObject* parent);
 
     // QML's Ulog is the registered service; QML never owns it.
     static UlogService* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);

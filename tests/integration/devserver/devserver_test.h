@@ -55,11 +55,20 @@ private slots:
     void tlsTrustsOnlyTheLocalCa();
     void mediaAndPictures();
 
+    // the client's request executor against the backend (test_devserver_client.cpp)
+    void clientEnvelopes_data();
+    void clientEnvelopes();
+    void clientSendsIdentityHeaders();
+    void clientFailsOverFromAFailingDomain_data();
+    void clientFailsOverFromAFailingDomain();
+
 private:
     Answer api(const QString& path, const QJsonObject& body = {}, const QByteArray& token = {});
     [[nodiscard]] QUrl apiUrl(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
     [[nodiscard]] QUrl httpUrl(const QString& path) const;
     QByteArray guestToken(const QString& deviceId);
+    // Points the client at this server through the given hosts and signs it in with token.
+    void useClient(const QStringList& hosts, const QByteArray& token = {});
     const devserver::Title* findTitle(const std::function<bool(const devserver::Title&)>& pred) const;
 
     QTemporaryDir m_dir;

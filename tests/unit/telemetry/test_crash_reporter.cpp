@@ -215,7 +215,7 @@ private Q_SLOTS:
     }
 
     void ulogLinesAndSwitch() {
-        auto* ulog = Registry::put(std::make_unique<UlogService>());
+        auto* ulog = Registry::put(std::make_unique<UlogService>(nullptr));
         QVERIFY(ulog->lines().isEmpty());
         QVERIFY(ulog->enabled());
         QSignalSpy linesChanged(ulog, &UlogService::linesChanged);
