@@ -1,0 +1,71 @@
+#include "utils/time_utils.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cstdlib>
+
+namespace vesnor::TimeUtils {
+
+namespace {
+
+QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+// Whole seconds of the duration and its sign, so negative values format like positive ones.
+std::pair<QString, qint64> signAndSeconds(std::chrono::milliseconds duration) {
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    return {seconds < 0 ? QStringLiteral("-") : QString(), std::llabs(seconds)};
+}
+
+} // namespace
+
+QString toMMSS(std::chrono::milliseconds duration) {
+    const auto [sign, seconds] = signAndSeconds(duration);
+    return sign + twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+QString toHHMMSS(std::chrono::milliseconds duration) {
+    const auto [sign, seconds] = signAndSeconds(duration);
+    const qint64 hours = seconds / 3600;
+    const QString minutesSeconds = twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+    if (hours == 0)
+        return sign + minutesSeconds;
+    return sign + twoDigits(hours) + QLatin1Char(':') + minutesSeconds;
+}
+
+qint64 calendarDaysAgo(const QDateTime& date, const QDateTime& now) {
+    return date.toLocalTime().date().daysTo(now.toLocalTime().date());
+}
+
+QString formatDaysAgoByDate(const QDateTime& date, const QDateTime& now) {
+    const qint64 days = calendarDaysAgo(date, now);
+    if (days < 0)
+        return QString();
+    if (days == 0)
+        return QCoreApplication::translate("", "今日上新");
+    if (days == 1)
+        return QCoreApplication::translate("", "昨日上新");
+    if (days == 2)
+        return QCoreApplication::translate("", "前日上新");
+    if (days <= 7)
+        return QCoreApplication::translate("", "本周上新");
+    return QCoreApplication::translate("", "@num 天前上新").replace(QStringLiteral("@num"), QString::number(days));
+}
+
+bool isWithinDaysByDate(const QDateTime& date, const QDateTime& now) {
+    const qint64 days = calendarDaysAgo(date, now);
+    return days >= 0 && days <= 7;
+}
+
+QString ymdhmDateFormat(const QDateTime& date) {
+    return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+        .toString(date.toLocalTime(), QString::fromLatin1(ymdhmPattern));
+}
+
+} // namespace vesnor::TimeUtils
+
+namespace vesnor::TimezoneUtils {
+
+int timezoneOffset() { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
+
+} // namespace vesnor::TimezoneUtils
