@@ -51,5 +51,6 @@ void registerBrowseRoutes(ApiRouter& router, Context& ctx);
 void registerPlayerRoutes(ApiRouter& router, Context& ctx);
 void registerAccountRoutes(ApiRouter& router, Context& ctx);
 void registerHistoryRoutes(ApiRouter& router, Context& ctx);
+void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

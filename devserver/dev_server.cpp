@@ -86,6 +86,7 @@ bool ServerCore::start(QString* error)
     registerPlayerRoutes(router, context);
     registerAccountRoutes(router, context);
     registerHistoryRoutes(router, context);
+    registerTelemetryRoutes(router, context);
 
     media = new MediaLibrary(QDir(storageDir).filePath(QStringLiteral("media")), clips, owner);
     QObject::connect(media, &MediaLibrary::progress, owner, &DevServer::mediaProgress);
