@@ -10,12 +10,13 @@
 
 namespace vesnor {
 
-std::unique_ptr<devserver::DevServer> startDemoBackend(AppOptions& options) {
+std::unique_ptr<devserver::DevServer> startDemoBackend(AppOptions& options, bool makeMedia) {
     QTextStream err(stderr);
     devserver::DevServerOptions serverOptions;
     serverOptions.dataDir = QDir(AppPaths::dataDir()).absoluteFilePath(QStringLiteral("demo-backend"));
     serverOptions.cacheDir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
                                  .absoluteFilePath(QStringLiteral("vesnor-devserver"));
+    serverOptions.media = makeMedia;
     auto server = std::make_unique<devserver::DevServer>(serverOptions);
     QObject::connect(server.get(), &devserver::DevServer::mediaProgress, server.get(),
                      [](int done, int total, const QString& label) {

@@ -11,8 +11,12 @@
 #include "platform/window_manager.h"
 #include "platform/window_rule.h"
 #include "services/config_service.h"
+#include "services/crash_reporter_service.h"
 #include "services/fullscreen_service.h"
+#include "services/localization_service.h"
+#include "services/sensor_event_service.h"
 #include "services/storage_service.h"
+#include "services/ulog_service.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -63,12 +67,21 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
         options.keychain = makeSystemKeychain(QStringLiteral("Vesnor"));
         return std::make_unique<StorageService>(options);
     });
+    co_await putInitialised<CrashReporterService>(
+        [] { return std::make_unique<CrashReporterService>(AppPaths::documentsDir()); });
     co_await putInitialised<ConfigService>([] {
         return std::make_unique<ConfigService>(ConfigService::Platform{
             makeSystemInfo(), makeSystemClipboard(), makeSystemConnectivity(), makeSystemProcessControl()});
     });
+    // (4: the ad configuration service arrives with the ads.)
+    co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
+    co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
+    // (7-11: version check, updater, history, user config and custom skip points arrive with their
+    // features.)
     co_await putInitialised<FullscreenService>(
         [window] { return std::make_unique<FullscreenService>(std::make_shared<QtWindowManager>(window)); });
+    Registry::put(std::make_unique<UlogService>(nullptr));
+    // (14: the web-view service arrives with the game channels.)
 }
 
 void Global::getPut() { ApiUrl::initializeDomains(); }

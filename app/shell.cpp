@@ -7,6 +7,8 @@
 #include "core/detach.h"
 #include "core/registry.h"
 #include "devserver/dev_server.h"
+#include "services/localization_service.h"
+#include "widgets/network_image_factory.h"
 
 #include <QCoroSignal>
 #include <QQmlApplicationEngine>
@@ -23,7 +25,7 @@ Shell::~Shell() { shutdown(); }
 bool Shell::start(QString* error) {
     AppOptions options = AppOptionsHolder::get();
     if (options.demo) {
-        m_demo = startDemoBackend(options);
+        m_demo = startDemoBackend(options, m_demoMedia);
         if (!m_demo) {
             if (error)
                 *error = QStringLiteral("the demo backend could not start");
@@ -31,7 +33,11 @@ bool Shell::start(QString* error) {
         }
         AppOptionsHolder::set(options);
     }
+    m_imageFactory = std::make_unique<NetworkImageFactory>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    // Qt 6.4 does not look for the compiled-in modules there by itself.
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setNetworkAccessManagerFactory(m_imageFactory.get());
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesnor/Pages/root/Main.qml")));
     const auto roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
@@ -53,6 +59,7 @@ QCoro::Task<> Shell::run() {
         reportCurrentException();
         co_return;
     }
+    LocalizationService::to()->setEngine(m_engine.get());
     const auto& options = AppOptionsHolder::get();
     auto connection = std::make_shared<QMetaObject::Connection>();
     QQuickWindow* window = m_window;

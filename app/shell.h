@@ -9,6 +9,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 
 namespace vesnor {
+class NetworkImageFactory;
 namespace devserver {
 class DevServer;
 }
@@ -23,6 +24,8 @@ public:
     // Reads the options in force (AppOptionsHolder), starts the demo backend when asked, loads the
     // window and starts Global.init without waiting. False with a reason when nothing can run.
     bool start(QString* error);
+    // Tests that never play skip making the demo's video clips.
+    void setDemoMedia(bool makeMedia) { m_demoMedia = makeMedia; }
     // Completes once the root frame is being drawn (or start-up failed).
     QCoro::Task<bool> ready();
 
@@ -37,8 +40,10 @@ private:
     QCoro::Task<> run();
 
     std::unique_ptr<devserver::DevServer> m_demo;
+    std::unique_ptr<NetworkImageFactory> m_imageFactory; // outlives the engine that uses it
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
+    bool m_demoMedia = true;
     bool m_started = false;
     bool m_failed = false;
 };

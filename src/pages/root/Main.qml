@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Vesnor.Pages
@@ -6,7 +5,7 @@ import Vesnor.Pages
 // The client's only window: frameless (the tool bar stands in for the title bar) and resizable from
 // its edges. Its content is built only once start-up has completed.
 Window {
-    id: window
+    id: appWindow
 
     property bool ready: false
 
@@ -20,15 +19,15 @@ Window {
     Loader {
         id: root
         anchors.fill: parent
-        active: window.ready
+        active: appWindow.ready
         sourceComponent: RootPage {
-            window: window
+            window: appWindow
         }
     }
 
     WindowEdges {
         anchors.fill: parent
-        window: window
-        enabled: window.visibility === Window.Windowed
+        window: appWindow
+        enabled: appWindow.visibility === Window.Windowed
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
 import Vesnor.Pages
+import Vesnor.Widgets
 
 // The root frame: the tool bar across the top, the side bar on the left and one of twelve content
 // pages, all kept alive so that coming back to a page finds it as it was left.
@@ -53,5 +54,26 @@ Rectangle {
                 RankPage {}
             }
         }
+    }
+
+    // Dialogs and messages sit above the frame.
+    LanguagePage {
+        id: languageDialog
+        objectName: "languageDialog"
+    }
+
+    Connections {
+        target: ToolBarController
+        function onLanguageDialogRequested() { languageDialog.show() }
+    }
+
+    AlertHost {
+        anchors.fill: parent
+        z: 200
+    }
+
+    LoadingOverlay {
+        anchors.fill: parent
+        z: 300
     }
 }

@@ -1,7 +1,6 @@
 #include "pages/root/root_controller.h"
 
 #include "core/detach.h"
-#include "i18n/translator.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
 #include "services/fullscreen_service.h"
@@ -39,7 +38,7 @@ void RootController::onReady() { detach(_postStart()); }
 
 QCoro::Task<> RootController::_postStart() {
     if (auto* crash = Registry::tryFind<CrashReporterService>())
-        detach(crash->uploadCrashEvents());
+        detach(crash->checkAndUploadCrashEvent());
     if (auto* config = Registry::tryFind<ConfigService>())
         co_await config->enterApp();
     if (auto* fullscreen = Registry::tryFind<FullscreenService>())
