@@ -1,14 +1,50 @@
+#include "shell.h"
+
+#include "core/app_options.h"
+#include "core/run_mode.h"
+
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(Vesnor_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
+using namespace vesnor;
+
 int main(int argc, char** argv) {
+    RunModeHolder::set(RunMode::production);
+    // The video engine draws through OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vesnor/Pages/root/Main.qml")));
-    return app.exec();
+    QGuiApplication::setApplicationName(QStringLiteral("Vesnor"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Vesnor"));
+    // libmpv needs the C numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        QTextStream(stdout) << "Usage: vesnor [options]\n" << AppOptions::usage();
+        return 0;
+    }
+    QString error;
+    const auto options = AppOptions::parse(arguments, &error);
+    if (!options) {
+        QTextStream(stderr) << error << "\n\n" << AppOptions::usage();
+        return 2;
+    }
+    AppOptionsHolder::set(*options);
+
+    Shell shell;
+    if (!shell.start(&error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+    const int code = QGuiApplication::exec();
+    shell.shutdown();
+    return code;
 }

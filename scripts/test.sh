@@ -9,6 +9,9 @@ bash scripts/install-deps.sh
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Hits across clones of the tree in different folders (CI builds a fresh clone each time).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR=1
 JOBS="${JOBS:-$(nproc)}"
 
 # UI tests draw real windows: give them an X server of the design size unless one is there already.

@@ -73,6 +73,18 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
             if (!v || v->isEmpty())
                 return fail(QStringLiteral("%1 needs a path").arg(name));
             (name == QLatin1String("--ca-file") ? options.caFile : options.profile) = *v;
+        } else if (name == QLatin1String("--capture")) {
+            const auto v = takeValue();
+            if (!v || v->isEmpty())
+                return fail(QStringLiteral("--capture needs a file name"));
+            options.capture = *v;
+        } else if (name == QLatin1String("--capture-after")) {
+            const auto v = takeValue();
+            bool ok = false;
+            const int ms = v ? v->toInt(&ok) : -1;
+            if (!ok || ms < 0)
+                return fail(QStringLiteral("--capture-after needs milliseconds"));
+            options.captureAfterMs = ms;
         } else if (name == QLatin1String("--status-url") || name == QLatin1String("--geo-url")) {
             const auto v = takeValue();
             if (!v || !isHttpUrl(*v))
@@ -93,7 +105,9 @@ QString AppOptions::usage() {
         "  --status-url URL                   application status host (plain HTTP)\n"
         "  --geo-url URL                      IP geolocation host (plain HTTP)\n"
         "  --profile DIR                      keep storage, caches and logs in DIR\n"
-        "  --demo                             start the bundled local backend and use it\n");
+        "  --demo                             start the bundled local backend and use it\n"
+        "  --capture FILE                     save a picture of the window to FILE (PNG) ...\n"
+        "  --capture-after MS                 ... MS milliseconds after the first frame (default 3000)\n");
 }
 
 } // namespace vesnor

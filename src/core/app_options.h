@@ -24,6 +24,8 @@ struct AppOptions {
     QString geoUrl;                 // empty: the build-time geolocation host
     QString profile;                // empty: the standard application data folder
     bool demo = false;              // start the bundled local backend and point everything at it
+    QString capture;                // save a grab of the window to this PNG file ...
+    int captureAfterMs = 3000;      // ... this long after the first frame (the process keeps running)
 
     // Parses arguments (without the program name). On a bad argument returns nullopt and sets error.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error = nullptr);

@@ -1,0 +1,95 @@
+#include "global.h"
+
+#include "api/api_url.h"
+#include "core/app_paths.h"
+#include "core/registry.h"
+#include "platform/clipboard.h"
+#include "platform/connectivity.h"
+#include "platform/keychain.h"
+#include "platform/process_control.h"
+#include "platform/system_info.h"
+#include "platform/window_manager.h"
+#include "platform/window_rule.h"
+#include "services/config_service.h"
+#include "services/crash_reporter_service.h"
+#include "services/fullscreen_service.h"
+#include "services/localization_service.h"
+#include "services/sensor_event_service.h"
+#include "services/storage_service.h"
+#include "services/ulog_service.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+namespace vesnor {
+
+namespace {
+
+template <class T, class Make> QCoro::Task<T*> putInitialised(Make make) {
+    co_return co_await Registry::putAsync<T>([make]() -> QCoro::Task<std::unique_ptr<T>> {
+        std::unique_ptr<T> service = make();
+        co_await service->init();
+        co_return service;
+    });
+}
+
+} // namespace
+
+void Global::initWindow(QQuickWindow* window) {
+    QList<WindowRule::Display> displays;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        displays << WindowRule::Display{screen->availableGeometry().topLeft(), screen->geometry().size()};
+    const int chosen = WindowRule::chooseDisplay(displays, window->position());
+    QScreen* screen = chosen >= 0 ? screens.at(chosen) : QGuiApplication::primaryScreen();
+
+    window->setMinimumSize(WindowRule::kMinimumSize);
+    if (screen) {
+        const QSize size = WindowRule::sizeFor(screen->geometry().size());
+        QRect frame(QPoint(), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->setScreen(screen);
+        window->setGeometry(frame);
+    }
+    // Shown when the window system is ready for it, without holding up the services.
+    QTimer::singleShot(0, window, [window] {
+        window->show();
+        window->requestActivate();
+    });
+}
+
+QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
+    co_await putInitialised<StorageService>([] {
+        StorageService::Options options;
+        options.filePath = AppPaths::storeFile();
+        options.keychain = makeSystemKeychain(QStringLiteral("Vesnor"));
+        return std::make_unique<StorageService>(options);
+    });
+    co_await putInitialised<CrashReporterService>(
+        [] { return std::make_unique<CrashReporterService>(AppPaths::documentsDir()); });
+    co_await putInitialised<ConfigService>([] {
+        return std::make_unique<ConfigService>(ConfigService::Platform{
+            makeSystemInfo(), makeSystemClipboard(), makeSystemConnectivity(), makeSystemProcessControl()});
+    });
+    // (4: the ad configuration service arrives with the ads.)
+    co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
+    co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
+    // (7-11: version check, updater, history, user config and custom skip points arrive with their
+    // features.)
+    co_await putInitialised<FullscreenService>(
+        [window] { return std::make_unique<FullscreenService>(std::make_shared<QtWindowManager>(window)); });
+    Registry::put(std::make_unique<UlogService>(nullptr));
+    // (14: the web-view service arrives with the game channels.)
+}
+
+void Global::getPut() { ApiUrl::initializeDomains(); }
+
+QCoro::Task<> Global::init(QQuickWindow* window) {
+    initWindow(window);
+    co_await getPutServices(window);
+    getPut();
+}
+
+} // namespace vesnor

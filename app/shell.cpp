@@ -1,0 +1,101 @@
+#include "shell.h"
+
+#include "demo.h"
+#include "global.h"
+
+#include "core/app_options.h"
+#include "core/detach.h"
+#include "core/registry.h"
+#include "devserver/dev_server.h"
+#include "services/localization_service.h"
+#include "widgets/network_image_factory.h"
+
+#include <QCoroSignal>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+namespace vesnor {
+
+Shell::Shell() = default;
+
+Shell::~Shell() { shutdown(); }
+
+bool Shell::start(QString* error) {
+    AppOptions options = AppOptionsHolder::get();
+    if (options.demo) {
+        m_demo = startDemoBackend(options, m_demoMedia);
+        if (!m_demo) {
+            if (error)
+                *error = QStringLiteral("the demo backend could not start");
+            return false;
+        }
+        AppOptionsHolder::set(options);
+    }
+    m_imageFactory = std::make_unique<NetworkImageFactory>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // Qt 6.4 does not look for the compiled-in modules there by itself.
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setNetworkAccessManagerFactory(m_imageFactory.get());
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesnor/Pages/root/Main.qml")));
+    const auto roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!m_window) {
+        if (error)
+            *error = QStringLiteral("the main window could not be loaded");
+        return false;
+    }
+    detach(run());
+    return true;
+}
+
+QCoro::Task<> Shell::run() {
+    try {
+        co_await Global::init(m_window);
+    } catch (...) {
+        // The shell is not started; the crash path records what it can.
+        m_failed = true;
+        reportCurrentException();
+        co_return;
+    }
+    LocalizationService::to()->setEngine(m_engine.get());
+    const auto& options = AppOptionsHolder::get();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    QQuickWindow* window = m_window;
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, connection, window, options] {
+        QObject::disconnect(*connection);
+        // onReady hooks run outside the render path.
+        QTimer::singleShot(0, window, [this] {
+            Registry::markFirstFrameDrawn();
+            m_started = true;
+        });
+        if (!options.capture.isEmpty()) {
+            QTimer::singleShot(options.captureAfterMs, window, [window, file = options.capture] {
+                const QImage image = window->grabWindow();
+                const bool ok = !image.isNull() && image.save(file, "PNG");
+                QTextStream(stdout) << (ok ? "captured " : "capture failed ") << file << Qt::endl;
+            });
+        }
+    });
+    m_window->setProperty("ready", true);
+}
+
+QCoro::Task<bool> Shell::ready() {
+    while (!m_started && !m_failed) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(20);
+        co_await qCoro(&timer, &QTimer::timeout);
+    }
+    co_return m_started;
+}
+
+void Shell::shutdown() {
+    Registry::clear();
+    m_engine.reset();
+    m_window = nullptr;
+    m_demo.reset();
+}
+
+} // namespace vesnor

@@ -1,0 +1,79 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Window
+import Vesnor.Pages
+import Vesnor.Widgets
+
+// The root frame: the tool bar across the top, the side bar on the left and one of twelve content
+// pages, all kept alive so that coming back to a page finds it as it was left.
+Rectangle {
+    id: page
+
+    required property Window window
+
+    color: "#FF121212"
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 60
+            window: page.window
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            SideBar {
+                Layout.preferredWidth: 160
+                Layout.fillHeight: true
+            }
+
+            StackLayout {
+                objectName: "contentPages"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: RootController.currentIndex
+
+                DiscoverPage {}
+                CategoryPage {}
+                VideoPlayerPage {}
+                ShortPlayerPage {}
+                ShortVodOverviewPage {}
+                OneGamePage {}
+                GameGuidePage {}
+                AccountPage {}
+                InvitePage {}
+                SearchResultPage {}
+                AboutPage {}
+                RankPage {}
+            }
+        }
+    }
+
+    // Dialogs and messages sit above the frame.
+    LanguagePage {
+        id: languageDialog
+        objectName: "languageDialog"
+    }
+
+    Connections {
+        target: ToolBarController
+        function onLanguageDialogRequested() { languageDialog.show() }
+    }
+
+    AlertHost {
+        anchors.fill: parent
+        z: 200
+    }
+
+    LoadingOverlay {
+        anchors.fill: parent
+        z: 300
+    }
+}

@@ -1,0 +1,98 @@
+#include "services/fullscreen_service.h"
+
+#include "platform/window_manager.h"
+
+#include <QJSEngine>
+#include <QLoggingCategory>
+
+namespace vesnor {
+
+Q_LOGGING_CATEGORY(lcFullscreen, "vesnor.fullscreen")
+
+FullscreenService::FullscreenService(std::shared_ptr<WindowManager> window, QObject* parent)
+    : QObject(parent)
+    , m_window(std::move(window)) {
+    if (m_window)
+        connect(m_window.get(), &WindowManager::fullscreenChanged, this, [this](bool on) { setFullscreenFlag(on); });
+}
+
+FullscreenService::~FullscreenService() = default;
+
+FullscreenService* FullscreenService::create(QQmlEngine*, QJSEngine*) {
+    auto* service = FullscreenService::to();
+    QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
+    return service;
+}
+
+QCoro::Task<> FullscreenService::init() {
+    _syncFullscreenState();
+    co_return;
+}
+
+void FullscreenService::setFullscreenFlag(bool on) {
+    if (m_isFullscreen == on)
+        return;
+    m_isFullscreen = on;
+    Q_EMIT isFullscreenChanged();
+}
+
+void FullscreenService::_syncFullscreenState() {
+    try {
+        setFullscreenFlag(m_window && m_window->isFullscreen());
+    } catch (const std::exception& e) {
+        qCDebug(lcFullscreen).noquote() << QStringLiteral("同步全屏状态失败: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void FullscreenService::enterWindowFullscreen() {
+    try {
+        if (m_window && !m_window->isFullscreen()) {
+            m_window->setFullscreen(true);
+            setFullscreenFlag(true);
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcFullscreen).noquote() << QStringLiteral("进入窗口全屏失败: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void FullscreenService::exitWindowFullscreen() {
+    try {
+        if (m_window && m_window->isFullscreen()) {
+            m_window->setFullscreen(false);
+            setFullscreenFlag(false);
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcFullscreen).noquote() << QStringLiteral("退出窗口全屏失败: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void FullscreenService::toggleWindowFullscreen() {
+    try {
+        if (m_window && m_window->isFullscreen())
+            exitWindowFullscreen();
+        else
+            enterWindowFullscreen();
+    } catch (const std::exception& e) {
+        qCDebug(lcFullscreen).noquote() << QStringLiteral("切换窗口全屏失败: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void FullscreenService::minimize() {
+    // A fullscreen window is brought back first so that it restores as a normal window.
+    if (m_window && m_window->isFullscreen())
+        toggleWindowFullscreen();
+    if (m_window)
+        m_window->minimize();
+}
+
+void FullscreenService::toggleMaximized() {
+    if (m_window && !m_window->isFullscreen())
+        m_window->toggleMaximized();
+}
+
+void FullscreenService::restoreFocus() const {
+    if (m_focusRestore)
+        m_focusRestore();
+}
+
+} // namespace vesnor

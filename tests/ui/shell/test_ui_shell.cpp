@@ -1,0 +1,166 @@
+#include "shell.h"
+
+#include "core/app_options.h"
+#include "core/registry.h"
+#include "pages/root/root_controller.h"
+#include "pages/tool_bar/tool_bar_controller.h"
+#include "services/localization_service.h"
+#include "utils/alert_utils.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vesnor_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
+
+using namespace vesnor;
+
+class TestUiShell : public QObject {
+    Q_OBJECT
+
+    test::TempProfile m_profile;
+    std::unique_ptr<Shell> m_shell;
+
+    // Items made by loaders hang in the visual tree, not always in the object tree.
+    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+        if (from->objectName() == name)
+            return from;
+        for (auto* child : from->childItems()) {
+            if (auto* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem* item(const char* name) const {
+        auto* found = findItem(m_shell->window()->contentItem(), QLatin1String(name));
+        if (!found)
+            qWarning() << "no item" << name;
+        return found;
+    }
+
+    void screenshot(const QString& name) const {
+        QDir().mkpath(QStringLiteral(VESNOR_SCREENSHOT_DIR));
+        QTest::qWait(300); // let animations settle
+        const QImage image = m_shell->window()->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(QStringLiteral(VESNOR_SCREENSHOT_DIR "/%1.png").arg(name)));
+    }
+
+    QString discoverText() const {
+        auto* row = item("discoverRow");
+        if (!row)
+            return {};
+        for (auto* child : row->childItems()) {
+            const QVariant text = child->property("text");
+            if (text.isValid())
+                return text.toString();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run through scripts/test.sh)");
+        AppOptions options;
+        options.demo = true;
+        options.profile = m_profile.path();
+        AppOptionsHolder::set(options);
+        m_shell = std::make_unique<Shell>();
+        m_shell->setDemoMedia(false);
+        QString error;
+        QVERIFY2(m_shell->start(&error), qPrintable(error));
+        QVERIFY(test::await(m_shell->ready()));
+        QTRY_VERIFY(m_shell->window()->isVisible());
+    }
+
+    void cleanupTestCase() {
+        if (m_shell)
+            m_shell->shutdown();
+    }
+
+    void windowFollowsTheDisplay() {
+        auto* window = m_shell->window();
+        const QSize screen = window->screen()->geometry().size();
+        if (screen != QSize(1920, 1080))
+            QSKIP("the size rule is checked on a 1920 x 1080 display");
+        QCOMPARE(window->size(), QSize(1400, 864));
+        QCOMPARE(window->minimumSize(), QSize(516, 349));
+        QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
+        screenshot(QStringLiteral("shell_zh_CN"));
+    }
+
+    void backAndForwardFollowThePages() {
+        auto* root = RootController::to();
+        auto* back = item("backButton");
+        auto* forward = item("forwardButton");
+        QVERIFY(back && forward);
+        QCOMPARE(back->opacity(), 0.5);
+        QCOMPARE(forward->opacity(), 0.5);
+        root->selectCategory();
+        QTRY_COMPARE(back->opacity(), 1.0);
+        QCOMPARE(forward->opacity(), 0.5);
+        auto* pages = item("contentPages");
+        QCOMPARE(pages->property("currentIndex").toInt(), int(RootPageIndex::category));
+
+        // Clicking the back arrow goes to discover and enables forward.
+        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+        QTest::mouseClick(m_shell->window(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(root->currentIndex(), int(RootPageIndex::discover));
+        QTRY_COMPARE(forward->opacity(), 1.0);
+        QCOMPARE(back->opacity(), 0.5);
+        QCOMPARE(pages->property("currentIndex").toInt(), int(RootPageIndex::discover));
+    }
+
+    void exitQuestionCanBeDeclined() {
+        ToolBarController::to()->onCloseApp();
+        QTRY_COMPARE(AlertCenter::instance()->openCount(), 1);
+        screenshot(QStringLiteral("shell_exit_question"));
+        QTest::keyClick(m_shell->window(), Qt::Key_Escape);
+        QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
+        QVERIFY(m_shell->window()->isVisible());
+    }
+
+    void switchingToTraditionalChineseChangesTheTexts() {
+        QCOMPARE(discoverText(), QStringLiteral("发现"));
+        ToolBarController::to()->onMenuTap(MenuSetting::language);
+        QObject* dialog = nullptr;
+        for (auto* candidate : m_shell->window()->findChildren<QObject*>()) {
+            if (candidate->objectName() == QLatin1String("languageDialog"))
+                dialog = candidate;
+        }
+        if (!dialog)
+            dialog = m_shell->engine()->rootObjects().first()->findChild<QObject*>(QStringLiteral("languageDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        screenshot(QStringLiteral("language_dialog_zh_CN"));
+        test::await(LocalizationService::to()->updateLocale(QStringLiteral("zh_TW")));
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_COMPARE(discoverText(), QStringLiteral("發現"));
+        screenshot(QStringLiteral("shell_zh_TW"));
+        ToolBarController::to()->onMenuTap(MenuSetting::language);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        screenshot(QStringLiteral("language_dialog_zh_TW"));
+        QMetaObject::invokeMethod(dialog, "close");
+        test::await(LocalizationService::to()->updateLocale(QStringLiteral("zh_CN")));
+        QTRY_COMPARE(discoverText(), QStringLiteral("发现"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestUiShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_ui_shell.moc"

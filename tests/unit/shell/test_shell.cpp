@@ -1,0 +1,199 @@
+#include "core/app_pages.h"
+#include "core/registry.h"
+#include "pages/root/root_controller.h"
+#include "pages/tool_bar/tool_bar_controller.h"
+#include "platform/window_rule.h"
+
+#include "test_support.h"
+
+#include <QSignalSpy>
+
+using namespace vesnor;
+
+using Page = RootPageIndex::Value;
+
+namespace {
+
+QList<Page> pagesOf(const RootController& root) {
+    QList<Page> pages;
+    for (const auto& visit : root.visits())
+        pages << visit.pageIndex;
+    return pages;
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+    RootController* m_root = nullptr;
+    QStringList m_calls;
+
+    void installPlayerHooks(Page page, bool* playing) {
+        const QString name = page == RootPageIndex::videoPlayer ? QStringLiteral("video") : QStringLiteral("short");
+        PageHooks hooks;
+        hooks.init = [this, name](const QVariant& args) { m_calls << name + ".init:" + args.toString(); };
+        hooks.reset = [this, name] { m_calls << name + ".reset"; };
+        hooks.isPlaying = [playing] { return *playing; };
+        hooks.onEnterFromElsewhere = [this, name] { m_calls << name + ".ads"; };
+        m_root->setPageHooks(page, hooks);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_calls.clear();
+        m_root = Registry::put(std::make_unique<RootController>(nullptr));
+    }
+    void cleanup() { Registry::clear(); }
+
+    void windowSize_data() {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1400, 864);
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << QSize(1400, 1080);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1366, 768);
+        QTest::newRow("exactly 1400") << QSize(1400, 1050) << QSize(1400, 1050);
+        QTest::newRow("1600x900") << QSize(1600, 900) << QSize(1280, 720);
+    }
+    void windowSize() {
+        QFETCH(QSize, display);
+        QTEST(WindowRule::sizeFor(display), "window");
+    }
+
+    void displayChoice_data() {
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<int>("display");
+        QTest::newRow("on the first") << QPoint(100, 100) << 0;
+        QTest::newRow("on the second") << QPoint(2000, 300) << 1;
+        QTest::newRow("left edge of the second is inclusive") << QPoint(1920, 0) << 1;
+        QTest::newRow("bottom edge is exclusive") << QPoint(2000, 1440) << 0;
+        QTest::newRow("outside every display") << QPoint(-500, -500) << 0;
+    }
+    void displayChoice() {
+        QFETCH(QPoint, position);
+        const QList<WindowRule::Display> displays{{{0, 0}, {1920, 1080}}, {{1920, 0}, {2560, 1440}}};
+        QTEST(WindowRule::chooseDisplay(displays, position), "display");
+        QCOMPARE(WindowRule::chooseDisplay({}, position), -1);
+    }
+
+    void startsOnDiscoverWithNoHistory() {
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::discover));
+        QCOMPARE(pagesOf(*m_root), QList<Page>{RootPageIndex::discover});
+        QVERIFY(!m_root->canPrevious());
+        QVERIFY(!m_root->canNext());
+    }
+
+    void backForwardAndDroppedForwardHistory() {
+        bool playing = false;
+        installPlayerHooks(RootPageIndex::videoPlayer, &playing);
+        QSignalSpy history(m_root, &RootController::historyChanged);
+        m_root->selectCategory();
+        m_root->selectVideoPlayer(QStringLiteral("A"));
+        m_root->onPrevious();
+        m_root->onPrevious();
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::discover));
+        QVERIFY(!m_root->canPrevious());
+        m_root->onNext();
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::category));
+        QVERIFY(m_root->canNext());
+        m_root->selectRank();
+        QCOMPARE(pagesOf(*m_root), (QList<Page>{RootPageIndex::discover, RootPageIndex::category, RootPageIndex::rank}));
+        QVERIFY(!m_root->canNext());
+        QVERIFY(history.size() >= 5);
+        // Leaving the player (back) reset it; re-opening it through back/forward passed its argument.
+        QCOMPARE(m_calls, (QStringList{"video.init:A", "video.ads", "video.reset"}));
+    }
+
+    void secondVideoAddsNoVisit() {
+        bool playing = false;
+        installPlayerHooks(RootPageIndex::videoPlayer, &playing);
+        m_root->selectCategory();
+        m_root->selectVideoPlayer(QStringLiteral("A"));
+        m_root->selectVideoPlayer(QStringLiteral("B"));
+        QCOMPARE(pagesOf(*m_root), (QList<Page>{RootPageIndex::discover, RootPageIndex::category, RootPageIndex::videoPlayer}));
+        // The same page again re-runs its step but neither resets nor starts the entry ads again.
+        QCOMPARE(m_calls, (QStringList{"video.init:A", "video.ads", "video.init:B"}));
+        m_root->onPrevious();
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::category));
+        QCOMPARE(m_calls.last(), QStringLiteral("video.reset"));
+    }
+
+    void pictureInPictureKeepsThePlayerWhenLeaving() {
+        bool playing = false;
+        installPlayerHooks(RootPageIndex::videoPlayer, &playing);
+        m_root->selectVideoPlayer(QStringLiteral("A"));
+        m_root->startPictureInPicture(PipSource::videoPlayer); // paused: a toast, nothing floats
+        QVERIFY(!m_root->pipMode());
+        playing = true;
+        m_root->startPictureInPicture(PipSource::videoPlayer);
+        QVERIFY(m_root->pipMode());
+        QCOMPARE(m_root->pipPosition(), QPointF(20, 20));
+        m_root->selectCategory();
+        QVERIFY(!m_calls.contains("video.reset"));
+        m_root->restoreFromPictureInPicture();
+        QVERIFY(!m_root->pipMode());
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::videoPlayer));
+
+        m_root->startPictureInPicture(PipSource::videoPlayer);
+        m_root->selectCategory();
+        m_root->closePictureInPicture(); // not on the player page: the player stops
+        QCOMPARE(m_calls.last(), QStringLiteral("video.reset"));
+        QCOMPARE(m_root->pipSource(), int(PipSource::none));
+    }
+
+    void clearAccountHistory() {
+        m_root->selectAccount();
+        m_root->selectCategory();
+        m_root->selectAccount();
+        QCOMPARE(m_root->historyPosition(), 3);
+        m_root->clearAccountHistory();
+        QCOMPARE(pagesOf(*m_root), (QList<Page>{RootPageIndex::discover, RootPageIndex::category}));
+        QCOMPARE(m_root->historyPosition(), 1);
+        QCOMPARE(m_root->currentIndex(), int(RootPageIndex::account)); // the page shown stays
+        QVERIFY(m_root->canPrevious());
+        QVERIFY(!m_root->canNext());
+    }
+
+    void aboutTwiceDoesNothing() {
+        int aboutSteps = 0;
+        connect(m_root, &RootController::currentIndexChanged, this, [&] { ++aboutSteps; });
+        m_root->selectAbout();
+        m_root->selectAbout();
+        QCOMPARE(aboutSteps, 1);
+        QCOMPARE(m_root->visits().size(), 2);
+    }
+
+    void routeList() {
+        AppPages::resetHistory();
+        RouteObservers::didPush(AppPages::root);
+        RouteObservers::didPush(QString()); // a dialog without a name
+        RouteObservers::didPush(QStringLiteral("/x"));
+        QCOMPARE(AppPages::history(), (QStringList{"/root", "/x"}));
+        RouteObservers::didPop(QString());
+        RouteObservers::didPop(QStringLiteral("/x"));
+        QCOMPARE(AppPages::history(), QStringList{"/root"});
+        RouteObservers::didReplace(QStringLiteral("/y"), AppPages::root);
+        QCOMPARE(AppPages::history(), QStringList{"/y"});
+        RouteObservers::didReplace(QStringLiteral("/z"), QStringLiteral("/missing"));
+        QCOMPARE(AppPages::history(), (QStringList{"/y", "/z"}));
+        QCOMPARE(AppPages::routeNames().size(), 22);
+        QCOMPARE(AppPages::routeNames().last(), AppPages::root);
+        AppPages::resetHistory();
+    }
+
+    void dropDownsCloseAfterTheirDelay() {
+        auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
+        toolBar->showOverlay(OverlayType::menu);
+        QVERIFY(toolBar->menuShown());
+        toolBar->hideOverlayWithDelay(OverlayType::menu);
+        QTest::qWait(150);
+        toolBar->cancelHideOverlay(OverlayType::menu); // the pointer reached the drop-down in time
+        QTest::qWait(250);
+        QVERIFY(toolBar->menuShown());
+        toolBar->hideOverlayWithDelay(OverlayType::menu);
+        QTRY_VERIFY_WITH_TIMEOUT(!toolBar->menuShown(), 1000);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
