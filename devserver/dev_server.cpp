@@ -88,7 +88,9 @@ bool ServerCore::start(QString* error)
     registerHistoryRoutes(router, context);
     registerTelemetryRoutes(router, context);
 
-    media = new MediaLibrary(QDir(storageDir).filePath(QStringLiteral("media")), clips, owner);
+    // Media are the same for every data folder: with a cache folder given they are made once there.
+    const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;
+    media = new MediaLibrary(QDir(mediaRoot).filePath(QStringLiteral("media")), clips, owner);
     QObject::connect(media, &MediaLibrary::progress, owner, &DevServer::mediaProgress);
     QObject::connect(media, &MediaLibrary::finished, owner, &DevServer::mediaFinished);
     if (options.media)

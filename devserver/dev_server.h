@@ -17,7 +17,8 @@ struct DevServerOptions {
     quint16 apiPort = 0;  // HTTPS API; 0 picks a free port
     quint16 httpPort = 0; // plain HTTP: status, geolocation, pictures, media, pages; 0 picks a free port
     // Keeps accounts, the certificate and the media here across restarts. Empty: accounts live in memory
-    // and the certificate and media go to the shared cache folder (cacheDir).
+    // and the certificate and media go to the shared cache folder (cacheDir). With both given, the
+    // media still go to cacheDir so that several data folders share one set of clips.
     QString dataDir;
     QString cacheDir; // empty: <user cache>/vesnor-devserver
     quint32 seed = 20250101;
