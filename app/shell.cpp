@@ -4,6 +4,7 @@
 #include "global.h"
 
 #include "core/app_options.h"
+#include "core/app_pages.h"
 #include "core/detach.h"
 #include "core/registry.h"
 #include "devserver/dev_server.h"
@@ -46,6 +47,8 @@ bool Shell::start(QString* error) {
             *error = QStringLiteral("the main window could not be loaded");
         return false;
     }
+    // The shell's one named route is the root frame; everything else lives inside it or is a dialog.
+    RouteObservers::didPush(AppPages::root);
     detach(run());
     return true;
 }

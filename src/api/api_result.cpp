@@ -1,5 +1,7 @@
 #include "api/api_result.h"
 
+#include "utils/parse_utils.h"
+
 #include "api/api_logging.h"
 
 #include <QJsonDocument>
@@ -86,28 +88,7 @@ QString toString(ApiErrorKind kind) {
     return QStringLiteral("unknown");
 }
 
-QString jsonValueText(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::trunc(number) == number && std::abs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
-}
+QString jsonValueText(const QJsonValue& value) { return ParseUtils::textForm(value); }
 
 ApiResult ApiResult::success(const ApiResponse& response) {
     ApiResult result;

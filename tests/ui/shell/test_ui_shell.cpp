@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "core/app_options.h"
+#include "core/app_pages.h"
 #include "core/registry.h"
 #include "pages/root/root_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
             QSKIP("the size rule is checked on a 1920 x 1080 display");
         QCOMPARE(window->size(), QSize(1400, 864));
         QCOMPARE(window->minimumSize(), QSize(516, 349));
+        QCOMPARE(AppPages::history(), QStringList{AppPages::root});
         QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
         screenshot(QStringLiteral("shell_zh_CN"));
     }

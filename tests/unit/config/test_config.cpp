@@ -104,7 +104,13 @@ private Q_SLOTS:
         AppOptionsHolder::set(options);
         openStorage();
     }
-    void cleanup() { Registry::clear(); }
+    void cleanup() {
+        // enterApp starts the system-config request without waiting; it goes to a closed port and
+        // gives up after its retries. Let it end before the services go, so no call is left hanging.
+        if (auto* config = Registry::tryFind<ConfigService>(); config && config->hasEnteredApp())
+            QTest::qWait(1000);
+        Registry::clear();
+    }
 
     void versionAndDeviceTexts_data() {
         QTest::addColumn<QString>("packageVersion");
