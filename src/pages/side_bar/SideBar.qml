@@ -13,7 +13,8 @@ Rectangle {
         objectName: "discoverRow"
         width: parent.width
         height: 44
-        readonly property bool selected: RootController.currentIndex === RootPageIndex.discover
+        // 0 is RootPageIndex.discover; the enumeration does not resolve from this module on Qt 6.4.
+        readonly property bool selected: RootController.currentIndex === 0
         Text {
             anchors.centerIn: parent
             text: qsTr("发现")
