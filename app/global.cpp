@@ -17,6 +17,7 @@
 #include "services/sensor_event_service.h"
 #include "services/storage_service.h"
 #include "services/ulog_service.h"
+#include "stores/user_store.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -84,7 +85,13 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
     // (14: the web-view service arrives with the game channels.)
 }
 
-void Global::getPut() { ApiUrl::initializeDomains(); }
+void Global::getPut() {
+    // (HistoryStore, UserConfigStore, CustomVideoConfigStore and DownloadStore come first with their
+    // features.)
+    Registry::put(std::make_unique<UserStore>(nullptr));
+    // (InviteStore and CollectStore follow with theirs.)
+    ApiUrl::initializeDomains();
+}
 
 QCoro::Task<> Global::init(QQuickWindow* window) {
     initWindow(window);

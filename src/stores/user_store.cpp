@@ -1,0 +1,449 @@
+#include "stores/user_store.h"
+
+#include "api/api_paths.h"
+#include "api/auth_interceptor.h"
+#include "core/detach.h"
+#include "core/errors.h"
+#include "i18n/tr.h"
+#include "models/json_read.h"
+#include "services/config_service.h"
+#include "services/localization_service.h"
+#include "services/storage_service.h"
+#include "stores/token_listener.h"
+
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include <array>
+#include <vector>
+
+namespace vesnor {
+
+Q_LOGGING_CATEGORY(lcUser, "vesnor.user")
+
+namespace {
+
+using Part = UserStore::AccountPart;
+
+constexpr int kPartCount = 6;
+std::array<UserStore::AccountHooks, kPartCount>& hookTable() {
+    static std::array<UserStore::AccountHooks, kPartCount> table;
+    return table;
+}
+UserStore::AccountHooks hooksOf(Part part) {
+    return hookTable().at(static_cast<std::size_t>(part));
+}
+
+constexpr std::array<Part, kPartCount> kClearOrder{
+    Part::collect, Part::invite, Part::history, Part::userConfig, Part::customVideoConfig, Part::adConfig};
+constexpr std::array<Part, kPartCount> kSyncOrder{Part::userConfig, Part::collect, Part::invite,
+                                                  Part::adConfig,   Part::history, Part::customVideoConfig};
+
+// The built-in avatar pictures one of which each installation shows.
+const std::array<QString, 4> kAvatars{
+    QStringLiteral("assets/images/icon_avatar_1.png"),
+    QStringLiteral("assets/images/icon_avatar_2.png"),
+    QStringLiteral("assets/images/icon_avatar_3.png"),
+    QStringLiteral("assets/images/icon_avatar_4.png"),
+};
+
+// "phone_type" of this client in the device sign-in calls.
+constexpr int kPhoneType = 5;
+
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+QString deviceId() {
+    const auto* config = Registry::tryFind<ConfigService>();
+    return config ? config->deviceId() : QString();
+}
+
+QJsonObject deviceBody() {
+    return {{QStringLiteral("phone_type"), kPhoneType}, {QStringLiteral("uid"), deviceId()}};
+}
+
+// The hook is held by value in this frame: the table may change while it runs.
+QCoro::Task<> runHook(QString what, std::function<QCoro::Task<>()> hook) {
+    try {
+        QCoro::Task<> task = hook();
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qCDebug(lcUser).noquote() << what + QStringLiteral("失败: ") + errorText(e);
+    }
+}
+
+} // namespace
+
+// ---- account hooks ----------------------------------------------------------------------------
+
+void UserStore::setAccountHooks(AccountPart part, AccountHooks hooks) {
+    hookTable().at(static_cast<std::size_t>(part)) = std::move(hooks);
+}
+
+void UserStore::removeAccountHooks(AccountPart part) {
+    setAccountHooks(part, {});
+}
+
+QString UserStore::partName(AccountPart part) {
+    switch (part) {
+    case AccountPart::collect:
+        return QStringLiteral("collect");
+    case AccountPart::invite:
+        return QStringLiteral("invite");
+    case AccountPart::history:
+        return QStringLiteral("history");
+    case AccountPart::userConfig:
+        return QStringLiteral("userConfig");
+    case AccountPart::customVideoConfig:
+        return QStringLiteral("customVideoConfig");
+    case AccountPart::adConfig:
+        return QStringLiteral("adConfig");
+    }
+    return {};
+}
+
+// ---- object -----------------------------------------------------------------------------------
+
+UserStore::UserStore(QObject* parent)
+    : QObject(parent) {}
+
+UserStore::~UserStore() = default;
+
+UserStore* UserStore::create(QQmlEngine* /*qmlEngine*/, QJSEngine* /*jsEngine*/) {
+    auto* store = Registry::tryFind<UserStore>();
+    if (!store) {
+        qCWarning(lcUser) << "UserStore used from QML before the store was registered";
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
+    return store;
+}
+
+QUrl UserStore::avatarUrl() const {
+    return m_avatar.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/") + m_avatar);
+}
+
+QString UserStore::displayUsernameText() const {
+    return m_displayUsername;
+}
+
+bool UserStore::isUserLoading() const {
+    return UserStoreMixin::isUserLoadingOf(m_userInfo);
+}
+
+void UserStore::_setToken(const QString& token) {
+    if (token == m_token)
+        return;
+    m_token = token;
+    Q_EMIT tokenChanged(m_token);
+}
+
+void UserStore::_setUserInfo(const User& user) {
+    if (user == m_userInfo)
+        return;
+    m_userInfo = user;
+    Q_EMIT userInfoChanged();
+    _refreshDisplayUsername();
+}
+
+void UserStore::_refreshDisplayUsername() {
+    const QString name = UserStoreMixin::displayUsernameOf(m_userInfo).value_or(QString());
+    if (name == m_displayUsername)
+        return;
+    m_displayUsername = name;
+    Q_EMIT displayUsernameChanged();
+}
+
+void UserStore::_setAvatar(const QString& avatar) {
+    if (avatar == m_avatar)
+        return;
+    m_avatar = avatar;
+    Q_EMIT avatarChanged();
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void UserStore::onInit() {
+    m_token = StorageStone::token();
+    _setupTokenListener();
+    _installAuthHooks();
+    // The fallback display name holds the translated product word.
+    if (auto* localization = Registry::tryFind<LocalizationService>())
+        connect(localization, &LocalizationService::localeChanged, this, &UserStore::_refreshDisplayUsername);
+}
+
+void UserStore::onReady() {
+    detach(restoreSession());
+}
+
+void UserStore::onClose() {
+    disconnect(m_tokenSubscription);
+    m_tokenSubscription = {};
+    _removeAuthHooks();
+}
+
+QCoro::Task<> UserStore::restoreSession() {
+    QPointer<UserStore> guard(this);
+    if (m_token.isEmpty()) {
+        co_await tryLogin();
+        if (!guard)
+            co_return;
+    }
+    _loadStoredUserInfo();
+    co_await _loadAvatar();
+}
+
+void UserStore::_loadStoredUserInfo() {
+    const QString text = StorageStone::userInfo();
+    if (text.isEmpty())
+        return;
+    try {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            throw DecodeError(parseError.errorString());
+        if (!document.isObject())
+            throw DecodeError(QStringLiteral("not a JSON object"));
+        _setUserInfo(User::fromJson(document.object()));
+    } catch (const std::exception& e) {
+        qCDebug(lcUser).noquote() << QStringLiteral("解析本地用户信息失败: ") + errorText(e);
+    }
+}
+
+QCoro::Task<> UserStore::_loadAvatar() {
+    const QString stored = StorageStone::userAvatar();
+    if (!stored.isEmpty()) {
+        _setAvatar(stored);
+        co_return;
+    }
+    const QString chosen =
+        kAvatars.at(QRandomGenerator::global()->bounded(static_cast<int>(kAvatars.size())));
+    _setAvatar(chosen);
+    co_await StorageStone::setUserAvatar(chosen);
+}
+
+// ---- the forced logout of a phone user (401 after app entry) -----------------------------------
+
+void UserStore::_installAuthHooks() {
+    AuthInterceptor::Hooks hooks = AuthInterceptor::hooks();
+    hooks.isPhoneUser = [] {
+        const auto* store = Registry::tryFind<UserStore>();
+        return store && store->isUser();
+    };
+    hooks.logout = []() -> QCoro::Task<> {
+        if (auto* store = Registry::tryFind<UserStore>())
+            co_await store->logout();
+    };
+    AuthInterceptor::setHooks(std::move(hooks));
+}
+
+void UserStore::_removeAuthHooks() {
+    AuthInterceptor::Hooks hooks = AuthInterceptor::hooks();
+    hooks.isPhoneUser = nullptr;
+    hooks.logout = nullptr;
+    AuthInterceptor::setHooks(std::move(hooks));
+}
+
+// ---- the token reaction -----------------------------------------------------------------------
+
+void UserStore::_setupTokenListener() {
+    // The token loaded at start is the starting point, not a change.
+    m_lastToken = m_token;
+    m_tokenSubscription = connect(this, &UserStore::tokenChanged, this, &UserStore::_onTokenValue);
+}
+
+void UserStore::_onTokenValue(const QString& token) {
+    const TokenTransition transition = tokenTransition(m_lastToken, token);
+    m_lastToken = token;
+    if (transition == TokenTransition::cleared)
+        detach(_onTokenCleared());
+    else if (transition == TokenTransition::changed)
+        detach(_onTokenChanged());
+}
+
+QCoro::Task<> UserStore::_onTokenCleared() {
+    QPointer<UserStore> guard(this);
+    for (const Part part : kClearOrder) {
+        const AccountHooks hooks = hooksOf(part);
+        if (!hooks.clear)
+            continue;
+        QCoro::Task<> clearing =
+            runHook(QStringLiteral("清除本地账户数据 (%1) ").arg(partName(part)), hooks.clear);
+        co_await std::move(clearing);
+        if (!guard)
+            co_return;
+    }
+    // An installation is always signed in: the device's guest takes over at once.
+    co_await tryLogin();
+}
+
+QCoro::Task<> UserStore::_onTokenChanged() {
+    std::vector<QCoro::Task<>> running; // tasks start at once; awaiting them in turn waits for all
+    for (const Part part : kSyncOrder) {
+        const AccountHooks hooks = hooksOf(part);
+        if (hooks.syncFromRemote)
+            running.push_back(
+                runHook(QStringLiteral("同步账户数据 (%1) ").arg(partName(part)), hooks.syncFromRemote));
+    }
+    for (auto& task : running)
+        co_await std::move(task);
+}
+
+// ---- backend calls ----------------------------------------------------------------------------
+
+QCoro::Task<> UserStore::_adoptToken(QString token) {
+    // The store's readers see the new value at once, so the requests that the token reaction starts
+    // below already carry it; the disk write completes afterwards.
+    QCoro::Task<bool> persisted = StorageStone::setToken(token);
+    _setToken(token);
+    if (!co_await std::move(persisted))
+        qCWarning(lcUser) << "the sign-in token could not be stored";
+}
+
+QCoro::Task<bool> UserStore::tryLogin() {
+    QPointer<UserStore> guard(this);
+    int code = -1;
+    bool signedIn = false;
+    bool failed = false;
+    try {
+        const ApiResult result = co_await post(ApiPaths::authenticationDeviceSignIn, deviceBody());
+        if (!guard)
+            co_return false;
+        code = result.code;
+        if (result.code == 200) {
+            const std::optional<QString> token = json::optString(result.dataJson(), QStringLiteral("token"));
+            if (token && !token->isEmpty()) {
+                co_await _adoptToken(*token);
+                if (!guard)
+                    co_return false;
+                co_await getProfile();
+                signedIn = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcUser).noquote() << QStringLiteral("登入失败: ") + errorText(e);
+        failed = true;
+    }
+    if (signedIn)
+        co_return true;
+    if (!guard)
+        co_return false;
+    if (!failed) {
+        if (code != 403)
+            co_return false;
+        qCDebug(lcUser).noquote() << QStringLiteral("登入失败: 用户不存在，尝试注册访客");
+    }
+    co_return co_await registerGuest();
+}
+
+QCoro::Task<bool> UserStore::registerGuest() {
+    QPointer<UserStore> guard(this);
+    const ApiResult result = co_await post(ApiPaths::authenticationDeviceSignUp, deviceBody());
+    if (!guard || result.code != 200)
+        co_return false;
+    const QJsonValue token = result.dataJson().value(QStringLiteral("token"));
+    if (!token.isString() || token.toString().isEmpty())
+        co_return false;
+    co_await _adoptToken(token.toString());
+    co_return static_cast<bool>(guard);
+}
+
+QCoro::Task<> UserStore::login(QJsonObject data) {
+    try {
+        const QJsonValue token = data.value(QStringLiteral("token"));
+        if (!token.isString())
+            throw DecodeError(QStringLiteral("\"token\" is not a text"));
+        // An empty token would read as a logout: local account data cleared, the guest signed in.
+        if (token.toString().isEmpty())
+            throw DecodeError(QStringLiteral("\"token\" is empty"));
+        QPointer<UserStore> guard(this);
+        co_await _adoptToken(token.toString());
+        if (guard)
+            co_await getProfile();
+    } catch (const std::exception& e) {
+        qCDebug(lcUser).noquote() << QStringLiteral("登录失败: ") + errorText(e);
+    }
+}
+
+QCoro::Task<bool> UserStore::getProfile() {
+    if (m_token.isEmpty())
+        co_return false;
+    QPointer<UserStore> guard(this);
+    const QString requestedFor = m_token;
+    try {
+        const ApiResult result = co_await post(ApiPaths::appUserShowOne);
+        if (!guard || result.code != 200)
+            co_return false;
+        // A profile that arrives after a logout or an account switch belongs to another account.
+        if (m_token != requestedFor) {
+            qCDebug(lcUser) << "profile answer dropped: the account changed while it was loading";
+            co_return false;
+        }
+        const User user = User::fromJson(result.dataJson());
+        _setUserInfo(user);
+        const QString text = QString::fromUtf8(user.toJsonText());
+        co_await StorageStone::setUserInfo(text);
+        co_return true;
+    } catch (const std::exception& e) {
+        qCDebug(lcUser).noquote() << QStringLiteral("获取用户信息失败: ") + errorText(e);
+    }
+    co_return false;
+}
+
+QCoro::Task<> UserStore::logout() {
+    QPointer<UserStore> guard(this);
+    co_await StorageStone::logout();
+    if (!guard)
+        co_return;
+    _setUserInfo(User{});
+    _setToken(QString());
+}
+
+void UserStore::reloadUserInfo() {
+    detach(getProfile());
+}
+
+// ---- mixin ------------------------------------------------------------------------------------
+
+bool UserStoreMixin::isUser() {
+    const auto* store = Registry::tryFind<UserStore>();
+    return store && store->isUser();
+}
+
+User UserStoreMixin::userInfo() {
+    const auto* store = Registry::tryFind<UserStore>();
+    return store ? store->userInfo() : User{};
+}
+
+std::optional<QString> UserStoreMixin::displayUsername() {
+    return displayUsernameOf(userInfo());
+}
+
+bool UserStoreMixin::isUserLoading() {
+    return isUserLoadingOf(userInfo());
+}
+
+QCoro::Task<bool> UserStoreMixin::reloadUserInfo() {
+    auto* store = Registry::tryFind<UserStore>();
+    if (!store)
+        co_return false;
+    co_return co_await store->getProfile();
+}
+
+std::optional<QString> UserStoreMixin::displayUsernameOf(const User& user) {
+    if (user.username && !user.username->isEmpty())
+        return *user.username;
+    if (user.id && !user.id->isEmpty())
+        return tr(QStringLiteral("Vesnor")) + QLatin1Char('-') + *user.id;
+    return std::nullopt;
+}
+
+bool UserStoreMixin::isUserLoadingOf(const User& user) {
+    return !user.id || !user.username;
+}
+
+} // namespace vesnor

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "api/api_mixin.h"
+#include "core/lifecycle.h"
+#include "core/registry.h"
+#include "models/user.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vesnor {
+
+Q_DECLARE_LOGGING_CATEGORY(lcUser)
+
+// The session of this installation: the access token (a device guest's or a phone user's), the
+// profile of that account and the avatar picture chosen for this installation.
+//
+// The installation is always signed in: at start without a stored token the device signs in as its
+// guest (signing up when the backend does not know the device), and when the token is cleared
+// (logout, or a 401 for a phone user) local per-account data is cleared and the guest signs in again.
+// A new token re-syncs the per-account stores from the server.
+class UserStore : public QObject, public Lifecycle, public Registered<UserStore>, private ApiMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // The per-account stores that follow the token. Each owner installs its hooks under its own part
+    // when it registers and removes them when it closes; a part without hooks is skipped. The table
+    // is static because some owners are registered before this store exists.
+    //  - clear runs when the token is cleared, one after another, in the order collect, invite,
+    //    history, userConfig, customVideoConfig, adConfig; then the guest sign-in follows;
+    //  - syncFromRemote runs after a new token, all parts at once, awaited together; started in
+    //    the order userConfig, collect, invite, adConfig, history, customVideoConfig.
+    // A hook that throws is logged and does not stop the others.
+    enum class AccountPart { collect, invite, history, userConfig, customVideoConfig, adConfig };
+    struct AccountHooks {
+        std::function<QCoro::Task<>()>
+            syncFromRemote; // UserConfigService.syncFromRemote, CollectStore.syncFromRemote,
+                            // InviteStore.fetchInviteInfo, AdConfigService.reloadConfig
+        std::function<QCoro::Task<>()>
+            clear; // CollectStore.reset, InviteStore.reset, HistoryService.clearHistory,
+                   // UserConfigService.clearConfig, CustomVideoConfigService.clearConfig
+    };
+    static void setAccountHooks(AccountPart part, AccountHooks hooks);
+    static void removeAccountHooks(AccountPart part);
+    [[nodiscard]] static QString partName(AccountPart part);
+
+    // No default argument: Qt 6.4 would otherwise build QML's singleton with this constructor
+    // instead of asking create() for the registered instance.
+    explicit UserStore(QObject* parent);
+    ~UserStore() override;
+
+    // QML's UserStore is the registered store; QML never owns it.
+    static UserStore* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    // "" when not signed in.
+    Q_PROPERTY(QString token READ token NOTIFY tokenChanged)
+    [[nodiscard]] QString token() const { return m_token; }
+
+    [[nodiscard]] const User& userInfo() const { return m_userInfo; }
+    Q_PROPERTY(QVariantMap userInfo READ userInfoMap NOTIFY userInfoChanged)
+    [[nodiscard]] QVariantMap userInfoMap() const { return m_userInfo.toVariantMap(); }
+
+    // Asset path of the avatar picture ("assets/images/icon_avatar_N.png"), and the same as a URL
+    // the views can load.
+    Q_PROPERTY(QString avatar READ avatar NOTIFY avatarChanged)
+    [[nodiscard]] QString avatar() const { return m_avatar; }
+    Q_PROPERTY(QUrl avatarUrl READ avatarUrl NOTIFY avatarChanged)
+    [[nodiscard]] QUrl avatarUrl() const;
+
+    // A phone-bound account; false for a guest.
+    Q_PROPERTY(bool isUser READ isUser NOTIFY userInfoChanged)
+    [[nodiscard]] bool isUser() const { return m_userInfo.hasMobile(); }
+
+    // UserStoreMixin's readings for the views; displayUsername is "" when there is none.
+    Q_PROPERTY(QString displayUsername READ displayUsernameText NOTIFY displayUsernameChanged)
+    [[nodiscard]] QString displayUsernameText() const;
+    Q_PROPERTY(bool isUserLoading READ isUserLoading NOTIFY userInfoChanged)
+    [[nodiscard]] bool isUserLoading() const;
+
+    // Guest device sign-in, signing up when the device has no account yet. True when signed in.
+    QCoro::Task<bool> tryLogin();
+    // Guest device sign-up. True when it gave a token. Does not load the profile.
+    QCoro::Task<bool> registerGuest();
+    // Adopts the token of a successful phone sign-in (its response data) and loads the profile.
+    // Errors are logged and swallowed.
+    QCoro::Task<> login(QJsonObject data);
+    // Loads the profile of the current account and keeps it. False without a token or on failure.
+    QCoro::Task<bool> getProfile();
+    // Forgets the account locally; the token reaction then clears per-account data and signs the
+    // device in as its guest again.
+    QCoro::Task<> logout();
+
+    // From QML: reloads the profile without waiting (the account and invite pages call it when they
+    // open); the properties follow.
+    Q_INVOKABLE void reloadUserInfo();
+
+    void onInit() override;
+    void onReady() override; // starts restoreSession() without waiting
+    void onClose() override;
+
+    // The start-up steps after the first frame: guest sign-in when no token is stored, the stored
+    // profile, the avatar. onReady runs it; exposed so that its end can be awaited.
+    QCoro::Task<> restoreSession();
+
+Q_SIGNALS:
+    void tokenChanged(const QString& token);
+    void userInfoChanged();
+    void displayUsernameChanged();
+    void avatarChanged();
+
+private:
+    void _setToken(const QString& token);
+    void _setUserInfo(const User& user);
+    void _setAvatar(const QString& avatar);
+    void _refreshDisplayUsername();
+    // Persists the token (readers of the store see it at once, so the calls the token reaction
+    // starts already carry it), then publishes it.
+    QCoro::Task<> _adoptToken(QString token);
+    void _setupTokenListener();
+    void _onTokenValue(const QString& token);
+    QCoro::Task<> _onTokenCleared();
+    QCoro::Task<> _onTokenChanged();
+    void _loadStoredUserInfo();
+    QCoro::Task<> _loadAvatar();
+    void _installAuthHooks();
+    void _removeAuthHooks();
+
+    QString m_token;
+    User m_userInfo;
+    QString m_avatar;
+    QString m_lastToken; // the token reaction's previous value
+    QMetaObject::Connection m_tokenSubscription;
+    QString m_displayUsername;
+};
+
+// Read access to the session for controllers, stores and views. Each reading looks UserStore up in
+// the registry and gives the empty session's value while it is not registered.
+class UserStoreMixin {
+public:
+    [[nodiscard]] static bool isUser();
+    [[nodiscard]] static User userInfo();
+    // username when present and non-empty; else the product word, "-" and the id when there is an
+    // id; else none.
+    [[nodiscard]] static std::optional<QString> displayUsername();
+    // True while the profile is not known yet (no id, or an id without a username): views show a
+    // placeholder.
+    [[nodiscard]] static bool isUserLoading();
+    static QCoro::Task<bool> reloadUserInfo();
+
+    [[nodiscard]] static std::optional<QString> displayUsernameOf(const User& user);
+    [[nodiscard]] static bool isUserLoadingOf(const User& user);
+
+protected:
+    ~UserStoreMixin() = default;
+};
+
+} // namespace vesnor

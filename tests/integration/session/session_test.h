@@ -1,0 +1,93 @@
+#pragma once
+
+#include "devserver/dev_server.h"
+#include "fake_keychain.h"
+#include "fake_platform.h"
+#include "stores/token_listener.h"
+#include "stores/user_store.h"
+#include "test_support.h"
+#include "tls_test_server.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vesnor::test {
+
+// A controller's view of the token: records the hooks it gets, in order.
+class RecordingListener : public TokenListener {
+public:
+    void see(const QString& token) { _tokenSeen(token); }
+    void start(QObject* context) { startTokenListening(context); }
+    void stop() { stopTokenListening(); }
+    QStringList calls;
+
+protected:
+    void onTokenChanged() override { calls << QStringLiteral("changed"); }
+    void onTokenCleared() override { calls << QStringLiteral("cleared"); }
+};
+
+// The session against the local backend over loopback, with the real store in a temporary profile.
+// The per-account stores that follow the token are stood in for by hooks that record what ran.
+class TestSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // records and pure rules (test_session_records.cpp)
+    void userRecordRoundTrip();
+    void userRecordTypes_data();
+    void userRecordTypes();
+    void displayUsernameAndLoading_data();
+    void displayUsernameAndLoading();
+    void tokenTransitions_data();
+    void tokenTransitions();
+
+    // the store against the backend (test_session_store.cpp)
+    void firstStartSignsTheDeviceInOnce();
+    void tryLoginOutcomes_data();
+    void tryLoginOutcomes();
+    void loginAdoptsANewTokenOnly();
+    void logoutClearsTheAccountAndSignsTheGuestIn();
+    void lateProfileOfAnEarlierAccountIsDropped();
+    void expiredSignIn_data();
+    void expiredSignIn();
+    void storedUserInfoUnreadable_data();
+    void storedUserInfoUnreadable();
+
+private:
+    // Points the client at a backend (the local one unless a scripted peer is given).
+    void useBackend(const TlsTestServer* scripted = nullptr);
+    // Opens storage and configuration on the current profile, for the given device.
+    void openServices(const QString& deviceId);
+    // Registers the store (onInit runs; onReady does not).
+    UserStore* putStore();
+    // A new process on the same profile.
+    UserStore* restart(const QString& deviceId);
+    // A device the backend already knows, and that device's guest token.
+    QString knownDevice(QString* token = nullptr);
+    [[nodiscard]] QString freshDevice();
+    // Calls the backend received for an API path such as "/AppUser/showOne".
+    [[nodiscard]] int calls(const QString& path) const;
+    // Hooks for every account part that write "clear:<part>", "sync:<part>" and "synced:<part>" to
+    // m_events. A sync waits a little, so parallel runs overlap.
+    void installRecordingHooks();
+    [[nodiscard]] QStringList events(const QString& prefix) const;
+    void writeStored(const QString& key, const QString& value);
+
+    QTemporaryDir m_serverDir;
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<TempProfile> m_profile;
+    std::shared_ptr<FakeKeychain> m_keychain;
+    std::shared_ptr<FakeSystemInfo> m_system;
+    QStringList m_events;
+    int m_tokenMismatches = 0; // syncs that ran while the stored token was not the store's token
+    int m_devices = 0;
+};
+
+} // namespace vesnor::test
