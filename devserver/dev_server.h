@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -54,6 +55,7 @@ struct Fault {
     bool drop = false;     // close the connection without an answer
     bool malformed = false; // HTTP 200 with a body that is not JSON
     bool code401 = false;  // HTTP 200 with the envelope {"code":401,...}
+    std::optional<QJsonValue> data; // HTTP 200 with the envelope {"code":200,...} around this data
     int times = -1;        // how many requests it hits; -1 for all
 
     static std::optional<Fault> fromJson(const QJsonObject& object, QString* error);

@@ -33,7 +33,8 @@ Test hooks on either port (JSON in, JSON out):
   GET  /__admin/faults                   faults waiting
   POST /__admin/faults                   add one: {"path":"/Pc/Index/CategoryList", "host":"127.0.0.1:PORT",
                                          "status":502 | "delay_ms":3000 | "drop":true | "malformed":true |
-                                         "code_401":true, "times":2}   (host and times are optional)
+                                         "code_401":true | "data":{...}, "times":2}   (host and times are optional;
+                                         "data" answers code 200 around the given data, for odd shapes)
   POST /__admin/faults/clear             remove all faults
   POST /__admin/status {"status":0}      what /index/v1App answers
   POST /__admin/ads {"path":"/Ad/playAdInfo","data":{...}}   set an ad configuration

@@ -76,6 +76,8 @@ HttpResponse ServerCore::answer(const HttpRequest& request, const std::optional<
             return HttpResponse::json(QByteArrayLiteral("{\"code\":200,\"msg\":\"ok\",\"data\":{\"list\":[{\"vod_"));
         if (fault->code401)
             return HttpResponse::json(ApiRouter::envelope(ApiReply::error(401, QStringLiteral("登录已失效，请重新登录"))));
+        if (fault->data)
+            return HttpResponse::json(ApiRouter::envelope(ApiReply::ok(*fault->data)));
     }
     if (request.path.startsWith(QLatin1String("/Pc/"))) {
         // The API is only offered over TLS, as the real service does.
@@ -97,6 +99,8 @@ std::optional<Fault> Fault::fromJson(const QJsonObject& o, QString* error)
     f.malformed = o.value("malformed").toBool(false);
     f.code401 = o.value("code_401").toBool(false);
     f.times = o.value("times").toInt(-1);
+    if (o.contains("data"))
+        f.data = o.value("data");
     QString problem;
     if (!f.path.startsWith(QLatin1Char('/')))
         problem = QStringLiteral("\"path\" must be a request path starting with /");
@@ -106,8 +110,8 @@ std::optional<Fault> Fault::fromJson(const QJsonObject& o, QString* error)
         problem = QStringLiteral("\"delay_ms\" must be 0 to 600000");
     else if (f.times == 0 || f.times < -1)
         problem = QStringLiteral("\"times\" must be positive, or -1 for every request");
-    else if (f.status == 0 && f.delayMs == 0 && !f.drop && !f.malformed && !f.code401)
-        problem = QStringLiteral("a fault needs one of status, delay_ms, drop, malformed, code_401");
+    else if (f.status == 0 && f.delayMs == 0 && !f.drop && !f.malformed && !f.code401 && !f.data)
+        problem = QStringLiteral("a fault needs one of status, delay_ms, drop, malformed, code_401, data");
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
@@ -118,8 +122,11 @@ std::optional<Fault> Fault::fromJson(const QJsonObject& o, QString* error)
 
 QJsonObject Fault::toJson() const
 {
-    return {{"path", path}, {"host", host},           {"status", status}, {"delay_ms", delayMs},
-            {"drop", drop}, {"malformed", malformed}, {"code_401", code401}, {"times", times}};
+    QJsonObject json{{"path", path}, {"host", host},           {"status", status}, {"delay_ms", delayMs},
+                     {"drop", drop}, {"malformed", malformed}, {"code_401", code401}, {"times", times}};
+    if (data)
+        json.insert("data", *data);
+    return json;
 }
 
 } // namespace vesnor::devserver

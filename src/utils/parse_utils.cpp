@@ -76,10 +76,10 @@ QString ParseUtils::parseString(const QJsonValue& value, const QString& fallback
 }
 
 std::optional<QString> ParseUtils::parseHttpUrl(const QString& input) {
-    if (input.trimmed().isEmpty())
+    QString text = input.trimmed();
+    if (text.isEmpty())
         return std::nullopt;
     static const QRegularExpression whitespace(QStringLiteral("\\s"));
-    QString text = input;
     text.replace(whitespace, QStringLiteral("%20"));
     if (text.startsWith(QLatin1String("//")))
         text.prepend(QStringLiteral("https:"));

@@ -25,11 +25,13 @@ Rectangle {
         }
 
         RowLayout {
+            id: frameRow
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
 
             SideBar {
+                id: sideBar
                 Layout.preferredWidth: 160
                 Layout.fillHeight: true
             }
@@ -54,6 +56,14 @@ Rectangle {
                 RankPage {}
             }
         }
+    }
+
+    // The short-drama flyout floats over the content, top-aligned with its row in the side bar.
+    SideBarFlyout {
+        z: 100
+        x: frameRow.x + sideBar.x + sideBar.width
+        y: frameRow.y + sideBar.y + sideBar.expandableRowY
+        onHoveredChanged: sideBar.flyoutHovered = hovered
     }
 
     // Dialogs and messages sit above the frame.

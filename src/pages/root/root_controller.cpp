@@ -1,5 +1,6 @@
 #include "pages/root/root_controller.h"
 
+#include "api/auth_interceptor.h"
 #include "core/detach.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
@@ -32,6 +33,20 @@ void RootController::onInit() {
     m_visits = {HistoryItem{RootPageIndex::discover, {}}};
     m_position = 0;
     Q_EMIT historyChanged();
+    // The frame's own steps of an expired phone sign-in.
+    auto hooks = AuthInterceptor::hooks();
+    hooks.dismissLoading = [] { Loading::dismiss(); };
+    hooks.clearAccountHistory = [this] { clearAccountHistory(); };
+    hooks.selectCategory = [this] { selectCategory(); };
+    AuthInterceptor::setHooks(std::move(hooks));
+}
+
+void RootController::onClose() {
+    auto hooks = AuthInterceptor::hooks();
+    hooks.dismissLoading = nullptr;
+    hooks.clearAccountHistory = nullptr;
+    hooks.selectCategory = nullptr;
+    AuthInterceptor::setHooks(std::move(hooks));
 }
 
 void RootController::onReady() { detach(_postStart()); }

@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "pages/root/root_controller.h"
+#include "pages/side_bar/side_bar_controller.h"
 #include "services/fullscreen_service.h"
 #include "utils/alert_utils.h"
 
@@ -45,8 +46,9 @@ bool ToolBarController::isFullScreen() const {
 }
 
 void ToolBarController::onAppIcon() {
-    // The side bar's first channel once the side bar has channels; until then the channel page.
-    RootController::to()->selectCategory();
+    auto* sideBar = Registry::tryFind<SideBarController>();
+    if (!sideBar || !sideBar->selectFirstChannel())
+        RootController::to()->selectCategory();
 }
 
 void ToolBarController::onMenuTap(int setting) {

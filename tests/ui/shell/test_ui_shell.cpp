@@ -3,7 +3,9 @@
 #include "core/app_options.h"
 #include "core/app_pages.h"
 #include "core/registry.h"
+#include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
+#include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "services/localization_service.h"
 #include "utils/alert_utils.h"
@@ -155,6 +157,63 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(dialog, "close");
         test::await(LocalizationService::to()->updateLocale(QStringLiteral("zh_CN")));
         QTRY_COMPARE(discoverText(), QStringLiteral("发现"));
+    }
+
+    void channelPageShowsCarouselAndSections() {
+        auto* window = m_shell->window();
+        QTRY_VERIFY(item("channelRow_0"));
+        auto* row = item("channelRow_0");
+        QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(80, 22)).toPoint());
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::category));
+        auto* controller = CategoryController::to();
+        QTRY_VERIFY(!controller->loading() && controller->hasCategory());
+        auto* carousel = item("carousel");
+        QVERIFY(carousel && carousel->isVisible());
+        QCOMPARE(carousel->height(), carousel->width() / 2.52);
+        auto* picture = item("bannerPicture");
+        QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+        QTRY_VERIFY(item("section_0"));
+        QVERIFY(item("miniBanner_0"));
+        screenshot(QStringLiteral("channel_page"));
+
+        // The pointer on a thumbnail shows that banner.
+        auto* thumb = item("miniBanner_2");
+        QVERIFY(thumb);
+        QTest::mouseMove(window, thumb->mapToScene(QPointF(47, 65)).toPoint());
+        QTRY_COMPARE(controller->currentBannerIndex(), 2);
+
+        // Scrolled down to the sections.
+        auto* scroller = item("categoryScroller");
+        scroller->setProperty("contentY", carousel->height() - 100);
+        QTest::mouseMove(window, item("section_0")->mapToScene(QPointF(300, 150)).toPoint());
+        screenshot(QStringLiteral("channel_page_sections"));
+        QTRY_VERIFY(item("sectionRight")->isVisible());
+        scroller->setProperty("contentY", 0);
+    }
+
+    void shortDramaRowOpensTheFlyout() {
+        auto* window = m_shell->window();
+        auto* sideBar = SideBarController::to();
+        int dramaIndex = -1;
+        for (int i = 0; i < sideBar->channels().size(); ++i) {
+            if (sideBar->channels().at(i).pid == SideBarController::kShortDramaPid)
+                dramaIndex = i;
+        }
+        QVERIFY(dramaIndex >= 0);
+        auto* row = item(qPrintable(QStringLiteral("channelRow_%1").arg(dramaIndex)));
+        QTRY_VERIFY(!sideBar->microChannelList().isEmpty());
+        QTest::mouseMove(window, row->mapToScene(QPointF(80, 22)).toPoint());
+        QTRY_VERIFY(sideBar->flyoutVisible());
+        auto* flyout = item("sideBarFlyout");
+        QVERIFY(flyout && flyout->isVisible());
+        QCOMPARE(flyout->mapToScene(QPointF(0, 0)).y(), row->mapToScene(QPointF(0, 0)).y());
+        screenshot(QStringLiteral("side_bar_flyout"));
+        // Into the flyout: it stays; away from both: it goes.
+        QTest::mouseMove(window, flyout->mapToScene(QPointF(80, 22)).toPoint());
+        QTest::qWait(400);
+        QVERIFY(sideBar->flyoutVisible());
+        QTest::mouseMove(window, QPoint(900, 500));
+        QTRY_VERIFY(!sideBar->flyoutPresent());
     }
 };
 

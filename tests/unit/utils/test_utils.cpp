@@ -88,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("bare host") << "a.b/p.png" << "https://a.b/p.png";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("blank") << "   " << "";
+        QTest::newRow("surrounding blanks trimmed") << "  https://a.b/x \n" << "https://a.b/x";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
         QTest::newRow("no host") << "https://" << "";
     }

@@ -1,0 +1,119 @@
+// Time from a channel selection to the first frame the window draws with the channel's content.
+//   uncached: the first visit of each channel (request, decode, page build, frame)
+//   cached:   later visits (page rebuilt from the controller's cache, frame)
+//   baseline: a switch to the about page and back to discover, which loads nothing (frame only)
+#include "shell.h"
+
+#include "core/app_options.h"
+#include "pages/category/category_controller.h"
+#include "pages/root/root_controller.h"
+#include "pages/side_bar/side_bar_controller.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vesnor_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
+
+using namespace vesnor;
+
+namespace {
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Spins the event loop until done() holds, then until the window has swapped one more frame.
+double untilFrame(QQuickWindow* window, const QElapsedTimer& clock, const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bool swapped = false;
+    auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    window->update();
+    while (!swapped)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(connection);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir profile;
+    AppOptions options;
+    options.demo = true;
+    options.profile = profile.path();
+    AppOptionsHolder::set(options);
+    Shell shell;
+    shell.setDemoMedia(false);
+    QString error;
+    if (!shell.start(&error)) {
+        std::fprintf(stderr, "start failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    QQuickWindow* window = shell.window();
+    while (!Registry::isRegistered<SideBarController>() || SideBarController::to()->channels().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* sideBar = SideBarController::to();
+    QList<int> ordinary;
+    for (int i = 0; i < sideBar->channels().size(); ++i) {
+        const Channel& c = sideBar->channels().at(i);
+        if (!c.isGame() && !c.isOneGame())
+            ordinary.append(i);
+    }
+    // The page controller exists once the channel page has been shown.
+    sideBar->onSelectChannelAt(ordinary.first());
+    while (!Registry::isRegistered<CategoryController>() || CategoryController::to()->loading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* page = CategoryController::to();
+
+    std::vector<double> uncached, cached, baseline;
+    QElapsedTimer clock;
+    const auto showing = [&](int index) {
+        return [&, index] {
+            return !page->loading() && page->hasCategory() &&
+                   page->pid() == sideBar->channels().at(index).pid &&
+                   RootController::to()->currentIndex() == RootPageIndex::category;
+        };
+    };
+    for (int index : ordinary.mid(1)) {
+        clock.restart();
+        sideBar->onSelectChannelAt(index);
+        uncached.push_back(untilFrame(window, clock, showing(index)));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (int index : ordinary) {
+            clock.restart();
+            sideBar->onSelectChannelAt(index);
+            cached.push_back(untilFrame(window, clock, showing(index)));
+            clock.restart();
+            RootController::to()->selectAbout();
+            baseline.push_back(
+                untilFrame(window, clock, [] { return RootController::to()->currentIndex() == RootPageIndex::about; }));
+        }
+    }
+    const double b = median(baseline);
+    std::printf("channel selection to first frame with content (ms, medians)\n");
+    std::printf("  page switch, nothing to load (baseline): %8.2f  (n=%zu)\n", b, baseline.size());
+    std::printf("  channel, uncached:                       %8.2f  (n=%zu)  ratio %.2f\n", median(uncached),
+                uncached.size(), median(uncached) / b);
+    std::printf("  channel, from the cache:                 %8.2f  (n=%zu)  ratio %.2f\n", median(cached),
+                cached.size(), median(cached) / b);
+    shell.shutdown();
+    return 0;
+}
