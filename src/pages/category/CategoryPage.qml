@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vesnor.Pages
 import Vesnor.Widgets
@@ -28,48 +27,45 @@ Item {
         font.pixelSize: 18
     }
 
-    Flickable {
+    // Sections are built as they scroll into view; the carousel heads the list.
+    ListView {
         id: scroller
         objectName: "categoryScroller"
         anchors.fill: parent
         visible: !CategoryController.loading && !CategoryController.isCategoryEmpty
-        contentWidth: width
-        contentHeight: content.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.VerticalFlick
+        spacing: 50
+        cacheBuffer: 600
+        model: CategoryController.sessions
 
-        // A new channel starts at the top of its page.
-        Connections {
-            target: CategoryController
-            function onCategoryChanged() { scroller.contentY = 0 }
-        }
-
-        Column {
-            id: content
+        header: Item {
             width: scroller.width
-            bottomPadding: 50
-            spacing: 50
-
+            height: carousel.visible ? carousel.height + 50 : 0
             Carousel {
+                id: carousel
                 width: parent.width
                 visible: CategoryController.banners.length > 0
             }
+        }
+        footer: Item { width: 1; height: 50 }
 
-            Repeater {
-                objectName: "sections"
-                model: CategoryController.sessions
+        delegate: SectionRow {
+            required property var modelData
+            required property int index
+            x: 20
+            width: scroller.width - 40
+            sectionIndex: index
+            title: modelData.title
+            cards: modelData.cards
+        }
 
-                delegate: SectionRow {
-                    required property var modelData
-                    required property int index
-                    x: 20
-                    width: content.width - 40
-                    sectionIndex: index
-                    title: modelData.title
-                    cards: modelData.cards
-                }
-            }
+        // A new channel starts at the top of its page, once its header has its new height.
+        function toTop() { Qt.callLater(scroller.positionViewAtBeginning) }
+        onVisibleChanged: if (visible) toTop()
+        Connections {
+            target: CategoryController
+            function onCategoryChanged() { scroller.toTop() }
         }
     }
 

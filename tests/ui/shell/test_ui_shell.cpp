@@ -167,8 +167,9 @@ private Q_SLOTS:
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::category));
         auto* controller = CategoryController::to();
         QTRY_VERIFY(!controller->loading() && controller->hasCategory());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("carousel")));
         auto* carousel = item("carousel");
-        QVERIFY(carousel && carousel->isVisible());
+        QVERIFY(carousel->isVisible());
         QCOMPARE(carousel->height(), carousel->width() / 2.52);
         auto* picture = item("bannerPicture");
         QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
@@ -184,11 +185,11 @@ private Q_SLOTS:
 
         // Scrolled down to the sections.
         auto* scroller = item("categoryScroller");
-        scroller->setProperty("contentY", carousel->height() - 100);
+        scroller->setProperty("contentY", scroller->property("originY").toReal() + carousel->height() - 100);
         QTest::mouseMove(window, item("section_0")->mapToScene(QPointF(300, 150)).toPoint());
         screenshot(QStringLiteral("channel_page_sections"));
         QTRY_VERIFY(item("sectionRight")->isVisible());
-        scroller->setProperty("contentY", 0);
+        QMetaObject::invokeMethod(scroller, "positionViewAtBeginning");
     }
 
     void shortDramaRowOpensTheFlyout() {
