@@ -7,8 +7,11 @@
 #include "core/errors.h"
 #include "utils/parse_utils.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace vesnor::rules {
@@ -153,6 +157,68 @@ template <class R> [[nodiscard]] QList<R> list(const QJsonObject& o, const QStri
     return out;
 }
 
+// "req-bool": must be a boolean and present.
+[[nodiscard]] inline bool reqBool(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isBool())
+        typeError(key, "a boolean");
+    return v.toBool();
+}
+
+// "seconds": a JSON integer number of seconds; absent gives zero.
+[[nodiscard]] inline std::chrono::seconds seconds(const QJsonObject& o, const QString& key) {
+    return std::chrono::seconds(optStrictInteger(o, key).value_or(0));
+}
+
+// "list of text": must be an array of strings; absent gives an empty list.
+[[nodiscard]] inline QList<QString> textList(const QJsonObject& o, const QString& key) {
+    QList<QString> out;
+    const auto array = optArray(o, key);
+    if (!array)
+        return out;
+    out.reserve(array->size());
+    for (const QJsonValue& element : *array) {
+        if (!element.isString())
+            typeError(key, "a list of texts");
+        out.append(element.toString());
+    }
+    return out;
+}
+
+// A nested record: read when present and not null, a DecodeError when it is not an object.
+template <class R> [[nodiscard]] std::optional<R> optRecord(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (isAbsent(v))
+        return std::nullopt;
+    if (!v.isObject())
+        typeError(key, "an object");
+    return R::fromJson(v.toObject());
+}
+
+// A nested record that must be there.
+template <class R> [[nodiscard]] R reqRecord(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isObject())
+        typeError(key, "an object");
+    return R::fromJson(v.toObject());
+}
+
+// A stored JSON array of records, all or nothing.
+template <class R> [[nodiscard]] QList<R> listFromJsonText(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodeError(error.errorString());
+    if (!doc.isArray())
+        throw DecodeError(QStringLiteral("the stored text is not a list"));
+    QList<R> out;
+    const QJsonArray array = doc.array();
+    out.reserve(array.size());
+    for (const QJsonValue& element : array)
+        out.append(recordOf<R>(element, QStringLiteral("<list>")));
+    return out;
+}
+
 // Instants are carried as milliseconds; this is the range a date-time can represent everywhere the
 // records travel (about 273 790 years either side of the epoch).
 constexpr qint64 maxInstantMs = 8'640'000'000'000'000;
@@ -180,6 +246,172 @@ template <class R> [[nodiscard]] QJsonArray toJsonArray(const QList<R>& items) {
     return a;
 }
 
+// The compact JSON text of one value.
+[[nodiscard]] inline QByteArray valueText(const QJsonValue& v) {
+    // A one-element array is the simplest way to have Qt escape a single value.
+    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A JSON object that keeps its members in the order they were added. QJsonObject sorts its keys, but
+// stored records are written in the backend's key order, so both forms come from one description.
+class OrderedObject {
+public:
+    OrderedObject& add(const char* key, const QJsonValue& value) {
+        m_members.append({QString::fromLatin1(key), Kind::value, value, {}});
+        return *this;
+    }
+    template <class T> OrderedObject& add(const char* key, const std::optional<T>& value) {
+        return add(key, nullable(value));
+    }
+    OrderedObject& add(const char* key, std::chrono::seconds value) {
+        return add(key, QJsonValue(static_cast<qint64>(value.count())));
+    }
+    OrderedObject& add(const char* key, const QList<QString>& texts) {
+        QJsonArray array;
+        for (const QString& text : texts)
+            array.append(text);
+        return add(key, QJsonValue(array));
+    }
+    OrderedObject& add(const char* key, const OrderedObject& nested) {
+        m_members.append({QString::fromLatin1(key), Kind::object, {}, {nested}});
+        return *this;
+    }
+    // A nested record, or null when absent.
+    OrderedObject& add(const char* key, const std::optional<OrderedObject>& nested) {
+        return nested ? add(key, *nested) : add(key, QJsonValue(QJsonValue::Null));
+    }
+    OrderedObject& add(const char* key, const QList<OrderedObject>& elements) {
+        m_members.append({QString::fromLatin1(key), Kind::array, {}, elements});
+        return *this;
+    }
+
+    [[nodiscard]] QJsonObject toObject() const {
+        QJsonObject o;
+        for (const Member& m : m_members) {
+            switch (m.kind) {
+            case Kind::value:
+                o.insert(m.key, m.value);
+                break;
+            case Kind::object:
+                o.insert(m.key, m.children.front().toObject());
+                break;
+            case Kind::array:
+                o.insert(m.key, toArray(m.children));
+                break;
+            }
+        }
+        return o;
+    }
+
+    [[nodiscard]] QByteArray toText() const {
+        QByteArray text("{");
+        for (const Member& m : m_members) {
+            if (text.size() > 1)
+                text += ',';
+            text += valueText(m.key) + ':';
+            switch (m.kind) {
+            case Kind::value:
+                text += valueText(m.value);
+                break;
+            case Kind::object:
+                text += m.children.front().toText();
+                break;
+            case Kind::array:
+                text += arrayText(m.children);
+                break;
+            }
+        }
+        return text + '}';
+    }
+
+    [[nodiscard]] static QJsonArray toArray(const QList<OrderedObject>& elements) {
+        QJsonArray array;
+        for (const OrderedObject& element : elements)
+            array.append(element.toObject());
+        return array;
+    }
+
+    [[nodiscard]] static QByteArray arrayText(const QList<OrderedObject>& elements) {
+        QByteArray text("[");
+        for (const OrderedObject& element : elements) {
+            if (text.size() > 1)
+                text += ',';
+            text += element.toText();
+        }
+        return text + ']';
+    }
+
+private:
+    enum class Kind { value, object, array };
+    struct Member {
+        QString key;
+        Kind kind;
+        QJsonValue value;
+        QList<OrderedObject> children; // the nested object (one element) or the array's elements
+    };
+    QList<Member> m_members;
+};
+
+// Records that describe their written form once, as toOrdered().
+template <class R> [[nodiscard]] QList<OrderedObject> orderedList(const QList<R>& records) {
+    QList<OrderedObject> out;
+    out.reserve(records.size());
+    for (const R& record : records)
+        out.append(record.toOrdered());
+    return out;
+}
+template <class R> [[nodiscard]] std::optional<OrderedObject> orderedOpt(const std::optional<R>& record) {
+    return record ? std::optional<OrderedObject>(record->toOrdered()) : std::nullopt;
+}
+template <class R> [[nodiscard]] QByteArray listToJsonText(const QList<R>& records) {
+    return OrderedObject::arrayText(orderedList(records));
+}
+
+// ---- hashing (consistent with the records' value equality) -----------------------------------------
+
+[[nodiscard]] inline size_t hashOf(const QString& v, size_t seed) {
+    return ::qHash(v, seed);
+}
+[[nodiscard]] inline size_t hashOf(qint64 v, size_t seed) {
+    return ::qHash(v, seed);
+}
+[[nodiscard]] inline size_t hashOf(bool v, size_t seed) {
+    return ::qHash(v, seed);
+}
+[[nodiscard]] inline size_t hashOf(const QDateTime& v, size_t seed) {
+    return ::qHash(v, seed);
+}
+[[nodiscard]] inline size_t hashOf(std::chrono::seconds v, size_t seed) {
+    return ::qHash(static_cast<qint64>(v.count()), seed);
+}
+// Records hash through their own qHash, found next to them.
+template <class R>
+requires requires(const R& r) {
+    r.toJson();
+}
+[[nodiscard]] size_t hashOf(const R& record, size_t seed) {
+    return qHash(record, seed);
+}
+template <class T> [[nodiscard]] size_t hashOf(const QList<T>& items, size_t seed);
+template <class T> [[nodiscard]] size_t hashOf(const std::optional<T>& v, size_t seed) {
+    // An absent value hashes unlike any present one of the common kinds.
+    return v ? hashOf(*v, seed) : ::qHash(quintptr(0x5a17), seed);
+}
+template <class T> size_t hashOf(const QList<T>& items, size_t seed) {
+    size_t h = ::qHash(items.size(), seed);
+    for (const T& item : items)
+        h = hashOf(item, h);
+    return h;
+}
+
+// Folds every field into one hash; equal records give equal hashes.
+template <class... Fields> [[nodiscard]] size_t hashFields(size_t seed, const Fields&... fields) {
+    auto combine = [&seed](size_t h) { seed ^= h + 0x9e3779b9 + (seed << 6) + (seed >> 2); };
+    (combine(hashOf(fields, 0)), ...);
+    return seed;
+}
+
 // ---- text forms (logs only) ----------------------------------------------------------------------
 
 // Anything with toJson is a record and shows its own text form.
@@ -201,6 +433,9 @@ requires requires(const R& r) {
 }
 [[nodiscard]] inline QString show(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+[[nodiscard]] inline QString show(std::chrono::seconds v) {
+    return QString::number(v.count()) + QLatin1Char('s');
 }
 [[nodiscard]] inline QString show(const QDateTime& v) {
     return v.toString(Qt::ISODateWithMs);

@@ -8,6 +8,8 @@
 std::unique_ptr<QObject> makeReadingRuleTests();
 std::unique_ptr<QObject> makeCategoryTests();
 std::unique_ptr<QObject> makeCatalogueTests();
+std::unique_ptr<QObject> makePlaybackRecordTests();
+std::unique_ptr<QObject> makeWatchHistoryRecordTests();
 
 namespace {
 
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     int failed = 0;
-    for (auto make : {makeReadingRuleTests, makeCategoryTests, makeCatalogueTests}) {
+    for (auto make : {makeReadingRuleTests, makeCategoryTests, makeCatalogueTests, makePlaybackRecordTests,
+                      makeWatchHistoryRecordTests}) {
         const auto test = make();
         if (hasNamedFunctions(*test, arguments))
             failed += QTest::qExec(test.get(), argc, argv);
