@@ -77,6 +77,39 @@ void FullscreenService::toggleWindowFullscreen() {
     }
 }
 
+void FullscreenService::enterVideoFullscreen(QObject* view) {
+    if (!view || m_isVideoFullscreen)
+        return;
+    const QPointer<QObject> guard(view);
+    enterWindowFullscreen();
+    if (!guard)
+        return;
+    m_videoView = guard;
+    m_isVideoFullscreen = true;
+    Q_EMIT videoFullscreenChanged();
+    _syncFullscreenState();
+}
+
+void FullscreenService::exitVideoFullscreen(QObject* view) {
+    if (!view || !m_isVideoFullscreen || view != m_videoView)
+        return;
+    m_isVideoFullscreen = false;
+    m_videoView.clear();
+    Q_EMIT videoFullscreenChanged();
+    // Leaving video fullscreen always leaves window fullscreen too.
+    exitWindowFullscreen();
+    _syncFullscreenState();
+    // The page's controls take the keys again once the page is drawn.
+    QMetaObject::invokeMethod(this, [this] { restoreFocus(); }, Qt::QueuedConnection);
+}
+
+void FullscreenService::toggleVideoFullscreen(QObject* view) {
+    if (m_isVideoFullscreen)
+        exitVideoFullscreen(view);
+    else
+        enterVideoFullscreen(view);
+}
+
 void FullscreenService::minimize() {
     // A fullscreen window is brought back first so that it restores as a normal window.
     if (m_window && m_window->isFullscreen())

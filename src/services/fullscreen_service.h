@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -23,6 +24,8 @@ class FullscreenService : public QObject, public Lifecycle, public Registered<Fu
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY isFullscreenChanged)
+    Q_PROPERTY(bool isVideoFullscreen READ isVideoFullscreen NOTIFY videoFullscreenChanged)
+    Q_PROPERTY(QObject* videoView READ videoView NOTIFY videoFullscreenChanged)
 
 public:
     explicit FullscreenService(std::shared_ptr<WindowManager> window, QObject* parent = nullptr);
@@ -37,6 +40,13 @@ public:
     Q_INVOKABLE void enterWindowFullscreen();
     Q_INVOKABLE void exitWindowFullscreen();
     Q_INVOKABLE void toggleWindowFullscreen();
+    // Video fullscreen shows one player's video alone above the page, with the fullscreen controls.
+    // The view is the player's controller; one that has gone away is ignored.
+    Q_INVOKABLE void enterVideoFullscreen(QObject* view);
+    Q_INVOKABLE void exitVideoFullscreen(QObject* view);
+    Q_INVOKABLE void toggleVideoFullscreen(QObject* view);
+    [[nodiscard]] QObject* videoView() const { return m_isVideoFullscreen ? m_videoView.data() : nullptr; }
+
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void toggleMaximized();
 
@@ -46,6 +56,7 @@ public:
 
 Q_SIGNALS:
     void isFullscreenChanged();
+    void videoFullscreenChanged();
 
 private:
     void _syncFullscreenState();
@@ -55,6 +66,7 @@ private:
     bool m_isFullscreen = false;
     bool m_isVideoFullscreen = false;
     std::function<void()> m_focusRestore;
+    QPointer<QObject> m_videoView;
 };
 
 } // namespace vesnor

@@ -53,6 +53,13 @@ QJsonValue orEmpty(const std::optional<Location>& location, std::optional<QStrin
 
 } // namespace
 
+QJsonObject SensorEventService::featureIdentity() {
+    const auto* config = Registry::tryFind<ConfigService>();
+    return {{QStringLiteral("app_number"), config ? config->appNumber() : QString()},
+            {QStringLiteral("$os"), osName(config)},
+            {QStringLiteral("IOS_frame"), kUiFramework}};
+}
+
 QString SensorEventService::_osName() {
     return osName(Registry::tryFind<ConfigService>());
 }

@@ -59,6 +59,8 @@ public:
 
     // Queues an event and returns at once; a full batch goes out immediately, the rest with the timers.
     void pushEvent(const QString& event, const QJsonObject& properties = {});
+    // "app_number", "$os" and "IOS_frame": the identity every feature event carries.
+    [[nodiscard]] static QJsonObject featureIdentity();
 
     QCoro::Task<> trackAppStart();
     QCoro::Task<> trackAppInstall();

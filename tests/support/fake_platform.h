@@ -4,6 +4,7 @@
 #include "platform/connectivity.h"
 #include "platform/process_control.h"
 #include "platform/system_info.h"
+#include "platform/window_manager.h"
 
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,23 @@ public:
                         QStringLiteral("1")};
     DeviceInfo device{QStringLiteral("{A1B2-C3}"), 10, 0, 19045, QStringLiteral("Windows 10"),
                       QStringLiteral("WINDOWS")};
+};
+
+// A window manager that remembers what it was asked.
+class FakeWindowManager final : public WindowManager {
+public:
+    bool isFullscreen() const override { return fullscreen; }
+    void setFullscreen(bool on) override {
+        ++fullscreenCalls;
+        fullscreen = on;
+        Q_EMIT fullscreenChanged(on);
+    }
+    void minimize() override { ++minimizeCalls; }
+    void toggleMaximized() override {}
+    void close() override {}
+    bool fullscreen = false;
+    int fullscreenCalls = 0;
+    int minimizeCalls = 0;
 };
 
 } // namespace vesnor::test

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
+import Vesnor.Core
 import Vesnor.Pages
 import Vesnor.Widgets
 
@@ -64,6 +65,36 @@ Rectangle {
         x: frameRow.x + sideBar.x + sideBar.width
         y: frameRow.y + sideBar.y + sideBar.expandableRowY
         onHoveredChanged: sideBar.flyoutHovered = hovered
+    }
+
+    // A player that keeps playing while the viewer browses. 0 is PipSource.videoPlayer; the
+    // short-drama player floats the same way once it exists.
+    PictureInPicture {
+        z: 150
+        controller: RootController.pipMode && RootController.pipSource === 0 ? VideoPlayerController : null
+    }
+
+    // Video fullscreen: the player's video alone over the whole window, with the fullscreen controls.
+    Rectangle {
+        id: videoFullscreen
+        objectName: "videoFullscreen"
+        readonly property var view: FullscreenService.isVideoFullscreen ? FullscreenService.videoView : null
+        anchors.fill: parent
+        z: 250
+        color: "black"
+        visible: view !== null
+
+        VideoEngineItem {
+            anchors.fill: parent
+            engine: videoFullscreen.view ? videoFullscreen.view.player : null
+        }
+        VideoControls {
+            anchors.fill: parent
+            visible: videoFullscreen.view !== null
+            fullscreenLayout: true
+            controller: videoFullscreen.view
+            engine: videoFullscreen.view ? videoFullscreen.view.player : null
+        }
     }
 
     // Dialogs and messages sit above the frame.

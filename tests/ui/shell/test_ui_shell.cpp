@@ -6,6 +6,10 @@
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "devserver/dev_server.h"
+#include "platform/video_engine.h"
+#include "services/fullscreen_service.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "services/localization_service.h"
 #include "utils/alert_utils.h"
@@ -79,7 +83,8 @@ private Q_SLOTS:
         options.profile = m_profile.path();
         AppOptionsHolder::set(options);
         m_shell = std::make_unique<Shell>();
-        m_shell->setDemoMedia(false);
+        // The demo's clips are made once into the shared cache and reused by later runs.
+        m_shell->setDemoMedia(true);
         QString error;
         QVERIFY2(m_shell->start(&error), qPrintable(error));
         QVERIFY(test::await(m_shell->ready()));
@@ -190,6 +195,65 @@ private Q_SLOTS:
         screenshot(QStringLiteral("channel_page_sections"));
         QTRY_VERIFY(item("sectionRight")->isVisible());
         QMetaObject::invokeMethod(scroller, "positionViewAtBeginning");
+    }
+
+    // A card opens the player page; the video plays, changes resolution, speed and episode, goes
+    // fullscreen and back, and keeps playing in the floating window while another page is shown.
+    void playerPagePlaysATitle() {
+        auto* window = m_shell->window();
+        QTRY_VERIFY_WITH_TIMEOUT(m_shell->demoBackend()->isMediaReady(), 240000);
+        RootController::to()->selectCategory();
+        QTRY_VERIFY(item("section_0"));
+        CategoryController::to()->onClickItemAt(0, 0);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        auto* player = VideoPlayerController::to();
+        VideoEngine* engine = player->player();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 1.5, 30000);
+        const double before = engine->position();
+        QTest::qWait(1000);
+        QVERIFY(engine->position() > before);
+        QTest::mouseMove(window, item("videoPlayerView")->mapToScene(QPointF(200, 150)).toPoint());
+        screenshot(QStringLiteral("player_page"));
+
+        // Resolution and speed.
+        const QVariantList resolutions = player->resolutionRows();
+        QVERIFY(resolutions.size() >= 2);
+        const qint64 first = resolutions.first().toMap().value("id").toLongLong();
+        player->changeResolutionTo(first);
+        QTRY_COMPARE(player->currentResolution()->id, std::optional<qint64>(first));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 0.5, 20000);
+        player->changeRateTo(QStringLiteral("1.5"));
+        QTRY_COMPARE(player->currentPlayRate(), QStringLiteral("1.5"));
+
+        // Next episode, when the title has one.
+        if (player->playList().size() > 1) {
+            const qint64 current = player->currentPlayUrlId();
+            player->playNext();
+            QTRY_VERIFY(player->currentPlayUrlId() != current);
+            QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 0.5, 20000);
+        }
+
+        // Video fullscreen and back.
+        FullscreenService::to()->toggleVideoFullscreen(player);
+        QTRY_VERIFY(item("videoFullscreen")->isVisible());
+        QTest::qWait(500);
+        screenshot(QStringLiteral("player_fullscreen"));
+        FullscreenService::to()->exitVideoFullscreen(player);
+        QTRY_VERIFY(!item("videoFullscreen")->isVisible());
+
+        // Picture-in-picture while browsing.
+        player->startPictureInPicture();
+        QVERIFY(RootController::to()->pipMode());
+        RootController::to()->selectDiscover();
+        QTRY_VERIFY(item("pictureInPicture")->isVisible());
+        QTest::qWait(800);
+        QVERIFY(engine->playing());
+        screenshot(QStringLiteral("player_picture_in_picture"));
+        RootController::to()->restoreFromPictureInPicture();
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QVERIFY(!RootController::to()->pipMode());
+        RootController::to()->selectDiscover();
+        QTRY_VERIFY(!engine->playing());
     }
 
     void shortDramaRowOpensTheFlyout() {

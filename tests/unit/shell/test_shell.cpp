@@ -4,6 +4,9 @@
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "platform/window_rule.h"
 
+#include "services/fullscreen_service.h"
+
+#include "fake_platform.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -139,6 +142,48 @@ private Q_SLOTS:
         m_root->closePictureInPicture(); // not on the player page: the player stops
         QCOMPARE(m_calls.last(), QStringLiteral("video.reset"));
         QCOMPARE(m_root->pipSource(), int(PipSource::none));
+    }
+
+    // Video fullscreen rides on window fullscreen and always leaves it again.
+    void videoFullscreen_data() {
+        QTest::addColumn<bool>("windowFullscreenBefore");
+        QTest::addColumn<int>("windowCallsOnEnter");
+        QTest::newRow("from a normal window") << false << 1;
+        QTest::newRow("from window fullscreen: not toggled") << true << 0;
+    }
+    void videoFullscreen() {
+        QFETCH(bool, windowFullscreenBefore);
+        QFETCH(int, windowCallsOnEnter);
+        auto window = std::make_shared<test::FakeWindowManager>();
+        window->fullscreen = windowFullscreenBefore;
+        auto* service = Registry::put(std::make_unique<FullscreenService>(window));
+        test::await(service->init());
+        int focusRestored = 0;
+        service->setFocusRestoreCallback([&focusRestored] { ++focusRestored; });
+        QObject view;
+        QObject otherView;
+
+        service->toggleVideoFullscreen(&view);
+        QVERIFY(service->isVideoFullscreen());
+        QVERIFY(service->isFullscreen());
+        QCOMPARE(service->videoView(), &view);
+        QCOMPARE(window->fullscreenCalls, windowCallsOnEnter);
+        service->enterVideoFullscreen(&otherView); // one presentation at a time
+        QCOMPARE(service->videoView(), &view);
+
+        service->exitVideoFullscreen(&view);
+        QVERIFY(!service->isVideoFullscreen());
+        QVERIFY(!window->fullscreen);
+        QVERIFY(!service->isFullscreen());
+        QCOMPARE(focusRestored, 0);
+        QTRY_COMPARE(focusRestored, 1); // after the next turn of the event loop
+
+        // A view that has gone away is not presented.
+        auto gone = std::make_unique<QObject>();
+        QPointer<QObject> stale(gone.get());
+        gone.reset();
+        service->enterVideoFullscreen(stale.data());
+        QVERIFY(!service->isVideoFullscreen());
     }
 
     void clearAccountHistory() {

@@ -1,0 +1,151 @@
+import QtQuick
+import Vesnor.Pages
+import Vesnor.Widgets
+
+// The title's name, tags and score, and its poster beside the detail lines.
+Column {
+    id: section
+
+    required property var controller
+    readonly property var info: controller.videoInfo
+
+    objectName: "videoInfoSection"
+    visible: info.vodName !== undefined
+    topPadding: 40
+    bottomPadding: 40
+    spacing: 30
+
+    Text {
+        objectName: "videoTitle"
+        width: section.width
+        wrapMode: Text.Wrap
+        text: section.info.vodName ?? ""
+        color: "white"
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Medium
+    }
+
+    Flow {
+        width: section.width
+        spacing: 12
+
+        Row {
+            spacing: 6
+            height: 27
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/assets/images/icon_video_info.png"
+                width: 27
+                height: 27
+                sourceSize: Qt.size(54, 54)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("详情")
+                color: Theme.accent
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+            Item { width: 44; height: 1 }
+        }
+        Repeater {
+            model: (section.info.videoTag ?? []).filter(tag => tag.length > 0)
+            delegate: Rectangle {
+                required property string modelData
+                height: 27
+                width: tagText.implicitWidth + 30
+                radius: 4
+                color: "#FF262626"
+                Text {
+                    id: tagText
+                    anchors.centerIn: parent
+                    text: parent.modelData
+                    color: "#B3FFFFFF"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+        Text {
+            height: 27
+            verticalAlignment: Text.AlignVCenter
+            visible: (section.info.vodScroe ?? "").length > 0
+            text: (section.info.vodScroe ?? "") + qsTr("分")
+            color: "#FFFF9F1A"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+
+    Row {
+        spacing: 25
+        width: section.width
+
+        NetImageCached {
+            width: 216
+            height: 309
+            source: section.info.pic ?? ""
+        }
+
+        Column {
+            id: details
+            width: section.width - 216 - 25
+            spacing: 22
+
+            Text {
+                width: details.width
+                visible: text.length > 0
+                wrapMode: Text.Wrap
+                text: section.info.vodTitle ?? ""
+                color: "#B3FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+            }
+            Repeater {
+                model: [
+                    { label: qsTr("添加："), value: section.info.vodAddtime ?? "" },
+                    { label: qsTr("导演："), value: section.info.vodDirector ?? "" },
+                    { label: qsTr("主演："), value: section.info.vodActor ?? "" },
+                    { label: qsTr("简介："), value: section.info.vodUseContent ?? "" }
+                ].filter(line => line.value.length > 0)
+                delegate: Row {
+                    id: line
+                    required property var modelData
+                    width: details.width
+                    Text {
+                        id: label
+                        text: line.modelData.label
+                        color: "#B3FFFFFF"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                    }
+                    ScrollableText {
+                        id: value
+                        width: details.width - label.width
+                        // One to three lines; longer texts scroll inside.
+                        height: Math.min(3, Math.max(1, Math.ceil(probe.implicitHeight / probe.lineHeightPx))) * probe.lineHeightPx
+                        text: line.modelData.value
+                        color: "#B3FFFFFF"
+                        font.pixelSize: 16
+                        font.family: Theme.fontFamily
+                    }
+                    Text {
+                        id: probe
+                        readonly property real lineHeightPx: fontMetrics.height
+                        visible: false
+                        width: value.width - 14
+                        wrapMode: Text.Wrap
+                        text: line.modelData.value
+                        font.pixelSize: 16
+                        font.family: Theme.fontFamily
+                        FontMetrics {
+                            id: fontMetrics
+                            font: probe.font
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
