@@ -82,7 +82,14 @@ class TestConfig : public QObject {
     }
 
     // A new process on the same profile: everything closes, then opens again.
+    // Lets the requests that app entry started without waiting end before the services go.
+    void settle() {
+        if (auto* config = Registry::tryFind<ConfigService>(); config && config->hasEnteredApp())
+            QTest::qWait(1000);
+    }
+
     ConfigService* restart() {
+        settle();
         Registry::clear();
         openStorage();
         return startConfig();
@@ -107,8 +114,7 @@ private Q_SLOTS:
     void cleanup() {
         // enterApp starts the system-config request without waiting; it goes to a closed port and
         // gives up after its retries. Let it end before the services go, so no call is left hanging.
-        if (auto* config = Registry::tryFind<ConfigService>(); config && config->hasEnteredApp())
-            QTest::qWait(1000);
+        settle();
         Registry::clear();
     }
 
@@ -262,8 +268,13 @@ private Q_SLOTS:
         auto* config = startConfig();
         await(config->enterApp());
         QTRY_COMPARE(m_hosts->statusRequests, 1);
-        QTest::qWait(50);
-        QCOMPARE(m_process->exitCodes, exits ? QList<int>{0} : QList<int>{});
+        // The answer is read a moment after the host saw the request (longer under the sanitizers).
+        if (exits) {
+            QTRY_COMPARE(m_process->exitCodes, QList<int>{0});
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(m_process->exitCodes, QList<int>{});
+        }
     }
 
     void statusHostUnreachableLeavesTheClientRunning() {
