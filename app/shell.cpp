@@ -8,6 +8,7 @@
 #include "core/detach.h"
 #include "core/registry.h"
 #include "devserver/dev_server.h"
+#include "platform/video_engine.h"
 #include "services/localization_service.h"
 #include "widgets/network_image_factory.h"
 
@@ -34,6 +35,10 @@ bool Shell::start(QString* error) {
         }
         AppOptionsHolder::set(options);
     }
+    // Media trust follows --ca-file (or the demo backend's CA), like the API's.
+    auto engineOptions = VideoEngine::defaultOptions();
+    engineOptions.caFile = options.caFile;
+    VideoEngine::setDefaultOptions(engineOptions);
     m_imageFactory = std::make_unique<NetworkImageFactory>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     // Qt 6.4 does not look for the compiled-in modules there by itself.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "video_engine.h"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vesnor {
+
+// Draws the picture of a VideoEngine (letterboxed, aspect ratio kept) through mpv's OpenGL render API.
+// Needs the OpenGL scene graph. Several items may show one engine in the same window (the page and the
+// floating window); an item in a second window stays black, as mpv renders one GL context per engine.
+class VideoEngineItem : public QQuickFramebufferObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vesnor::VideoEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
+
+public:
+    explicit VideoEngineItem(QQuickItem* parent = nullptr);
+    ~VideoEngineItem() override;
+
+    [[nodiscard]] VideoEngine* engine() const { return m_engine; }
+    void setEngine(VideoEngine* engine);
+
+    [[nodiscard]] Renderer* createRenderer() const override;
+
+Q_SIGNALS:
+    void engineChanged();
+
+private:
+    class FrameRenderer;
+    using Shared = std::shared_ptr<VideoEngine::Private>;
+
+    // The engine's shared part while it is alive and not disposed; read by the renderer during the
+    // scene graph's synchronisation, while the UI thread waits.
+    [[nodiscard]] Shared shared() const;
+    void enlist();
+    void delist();
+
+    QPointer<VideoEngine> m_engine;
+    std::weak_ptr<VideoEngine::Private> m_enlisted;
+    QMetaObject::Connection m_destroyedConnection;
+};
+
+} // namespace vesnor
