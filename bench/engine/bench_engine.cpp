@@ -3,7 +3,7 @@
 //      (same OpenGL video output, no sound) reaching its first frame on the same loopback HLS address;
 //  (b) resident memory of eight engines playing the 720p rendition against one;
 //  (c) CPU while one engine plays the highest rendition for 30 s into a window, against the mpv program
-//      playing it for as long.
+//      playing it for as long, and (d) the same without any picture.
 #include "platform/video_engine.h"
 #include "platform/video_engine_item.h"
 
@@ -58,23 +58,27 @@ double cpuSeconds(int who) {
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Waits in the event loop until `done` or the timeout; false on timeout.
+// Runs the event loop (sleeping in it, not spinning, so CPU figures stay honest) until `done` or the
+// timeout; false on timeout.
 template <class F> bool waitFor(F done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 void pause(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Screen {
@@ -157,6 +161,31 @@ int main(int argc, char** argv) {
     const QString hd = base + QStringLiteral("720p/index.m3u8");
     out << "clip: " << seconds << " s, " << hd << Qt::endl;
 
+    // (b) memory: headless engines, so only the engine's own share is counted
+    {
+        VideoEngine::Options headless = VideoEngine::defaultOptions();
+        headless.headless = true;
+        pause(500);
+        const double before = rssMiB();
+        std::vector<std::unique_ptr<VideoEngine>> engines;
+        auto start = [&] {
+            auto engine = std::make_unique<VideoEngine>(headless, nullptr);
+            auto opening = engine->open(hd);
+            engines.push_back(std::move(engine));
+        };
+        start();
+        waitFor([&] { return engines.back()->playing(); }, 20000);
+        pause(8000);
+        const double one = rssMiB() - before;
+        for (int i = 1; i < 8; ++i)
+            start();
+        waitFor([&] { return std::all_of(engines.begin(), engines.end(), [](const auto& e) { return e->playing(); }); }, 30000);
+        pause(8000);
+        const double eight = rssMiB() - before;
+        out << "memory: one playing engine +" << one << " MiB, eight +" << eight << " MiB, ratio "
+            << (one > 0 ? eight / one : 0) << " (per engine " << eight / 8 << " MiB)" << Qt::endl;
+    }
+
     // (a) first frame
     std::vector<double> ours, theirs;
     for (int i = 0; i < rounds; ++i) {
@@ -197,31 +226,6 @@ int main(int argc, char** argv) {
         out << "pictures in " << dir << Qt::endl;
     }
 
-    // (b) memory: headless engines, so only the engine's own share is counted
-    {
-        VideoEngine::Options headless = VideoEngine::defaultOptions();
-        headless.headless = true;
-        pause(500);
-        const double before = rssMiB();
-        std::vector<std::unique_ptr<VideoEngine>> engines;
-        auto start = [&] {
-            auto engine = std::make_unique<VideoEngine>(headless, nullptr);
-            auto opening = engine->open(hd);
-            engines.push_back(std::move(engine));
-        };
-        start();
-        waitFor([&] { return engines.back()->playing(); }, 20000);
-        pause(8000);
-        const double one = rssMiB() - before;
-        for (int i = 1; i < 8; ++i)
-            start();
-        waitFor([&] { return std::all_of(engines.begin(), engines.end(), [](const auto& e) { return e->playing(); }); }, 30000);
-        pause(8000);
-        const double eight = rssMiB() - before;
-        out << "memory: one playing engine +" << one << " MiB, eight +" << eight << " MiB, ratio "
-            << (one > 0 ? eight / one : 0) << " (per engine " << eight / 8 << " MiB)" << Qt::endl;
-    }
-
     // (c) CPU for 30 s of the highest rendition drawn into a window
     {
         const int playMs = 30000;
@@ -247,8 +251,33 @@ int main(int argc, char** argv) {
                                           QStringLiteral("--geometry=960x540"), hd});
         waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 90000);
         const double theirCpu = (cpuSeconds(RUSAGE_CHILDREN) - child0) / (double(clock.elapsed()) / 1000.0) * 100.0;
-        out << "CPU while playing 720p for 30 s: engine " << ourCpu << " %, mpv program " << theirCpu << " %, ratio "
+        out << "CPU while playing 720p for 30 s into a window: engine " << ourCpu << " %, mpv program " << theirCpu << " %, ratio "
             << (theirCpu > 0 ? ourCpu / theirCpu : 0) << Qt::endl;
+    }
+
+    // (d) the same without picture, to tell decoding from drawing (software GL under Xvfb is costly)
+    {
+        const int playMs = 20000;
+        VideoEngine::Options headless = VideoEngine::defaultOptions();
+        headless.headless = true;
+        VideoEngine engine(headless, nullptr);
+        auto opening = engine.open(hd);
+        waitFor([&] { return engine.playing(); }, 20000);
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        QElapsedTimer clock;
+        clock.start();
+        pause(playMs);
+        const double ourCpu = (cpuSeconds(RUSAGE_SELF) - cpu0) / (double(clock.elapsed()) / 1000.0) * 100.0;
+        engine.dispose();
+        const double child0 = cpuSeconds(RUSAGE_CHILDREN);
+        QProcess mpv;
+        clock.restart();
+        mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
+                                          QStringLiteral("--length=20"), QStringLiteral("--really-quiet"), hd});
+        waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 90000);
+        const double theirCpu = (cpuSeconds(RUSAGE_CHILDREN) - child0) / (double(clock.elapsed()) / 1000.0) * 100.0;
+        out << "CPU while playing 720p for 20 s without picture: engine " << ourCpu << " %, mpv program " << theirCpu
+            << " %, ratio " << (theirCpu > 0 ? ourCpu / theirCpu : 0) << Qt::endl;
     }
     return 0;
 }
