@@ -206,7 +206,9 @@ QCoro::Task<> VideoEngine::open(QString address, bool play) {
         qCWarning(lcEngine) << "refused a media address that is not http or https";
         emit errorOccurred(QStringLiteral("unsupported address"));
     }
-    co_await EngineWaitAwaiter{wait};
+    // A named awaiter: g++ 12 destroys a temporary inside a co_await expression twice.
+    EngineWaitAwaiter awaiter{std::move(wait)};
+    co_await awaiter;
 }
 
 void VideoEngine::play() { setFlag("pause", false); }
@@ -239,7 +241,9 @@ QCoro::Task<> VideoEngine::stop() {
     }
     if (d == keep)
         refreshState();
-    co_await EngineWaitAwaiter{wait};
+    // A named awaiter: g++ 12 destroys a temporary inside a co_await expression twice.
+    EngineWaitAwaiter awaiter{std::move(wait)};
+    co_await awaiter;
 }
 
 void VideoEngine::seek(double seconds) {
