@@ -9,6 +9,7 @@
 #include "utils/loading.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <cmath>
 
@@ -84,6 +85,7 @@ QCoro::Task<> PlayerCoreController::init(QVariant args) {
     const QVariant history = map.value(QStringLiteral("history"));
     m_history = history.canConvert<History>() ? std::optional<History>(history.value<History>()) : std::nullopt;
     m_entrance = map.value(QStringLiteral("entrance")).toString();
+    const QPointer<PlayerCoreController> self(this);
     Q_EMIT titleChanged();
     setLoading(true);
     if (auto* root = Registry::tryFind<RootController>())
@@ -96,9 +98,13 @@ QCoro::Task<> PlayerCoreController::init(QVariant args) {
     co_await std::move(info);
     co_await std::move(comment);
     co_await std::move(list);
+    if (!self || m_closed)
+        co_return;
     setLoading(false);
     auto remote = fetchRemoteHistoryUrl();
     const std::optional<VideoPlayUrls> episode = co_await std::move(remote);
+    if (!self || m_closed)
+        co_return;
     if (episode)
         co_await switchEpisode(*episode);
 }
@@ -326,10 +332,14 @@ void PlayerCoreController::onVideoCompleted() {
 }
 
 QCoro::Task<> PlayerCoreController::_handleCompletion() {
+    // The engine's waits end on a later turn of the event loop, by which time the page may be gone.
+    const QPointer<PlayerCoreController> self(this);
     co_await m_player->stop();
-    if (m_closed)
+    if (!self || m_closed)
         co_return;
     co_await m_player->open(m_currentMediaUrl, false);
+    if (!self || m_closed)
+        co_return;
     // Moving on by itself follows the viewer's setting, which arrives with the user configuration;
     // until then the episode stays paused at its start.
     if (isLastEpisode())
