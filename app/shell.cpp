@@ -100,9 +100,10 @@ QCoro::Task<bool> Shell::ready() {
 }
 
 void Shell::shutdown() {
-    Registry::clear();
+    // The screens go first: bindings to the page controllers must not outlive them.
     m_engine.reset();
     m_window = nullptr;
+    Registry::clear();
     m_demo.reset();
 }
 

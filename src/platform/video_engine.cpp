@@ -161,6 +161,35 @@ void VideoEngine::setDouble(const char* name, double value) {
     mpv_set_property_async(d->mpv, 0, name, MPV_FORMAT_DOUBLE, &value);
 }
 
+void VideoEngine::setInt(const char* name, qint64 value) {
+    if (!d)
+        return;
+    int64_t number = value;
+    mpv_set_property_async(d->mpv, 0, name, MPV_FORMAT_INT64, &number);
+}
+
+void VideoEngine::setSubtitleMargins(double side, double bottom, double viewHeight) {
+    if (viewHeight <= 0)
+        return;
+    // mpv scales subtitle margins with the window against a 720-line reference.
+    constexpr double kReference = 720;
+    const auto scaled = [&](double pixels, qint64 max) {
+        return std::clamp<qint64>(qRound64(pixels * kReference / viewHeight), 0, max);
+    };
+    setInt("sub-margin-x", scaled(side, 300));
+    setInt("sub-margin-y", scaled(bottom, 600));
+}
+
+QPoint VideoEngine::subtitleMargins() const {
+    if (!d)
+        return {};
+    int64_t x = 0;
+    int64_t y = 0;
+    mpv_get_property(d->mpv, "sub-margin-x", MPV_FORMAT_INT64, &x);
+    mpv_get_property(d->mpv, "sub-margin-y", MPV_FORMAT_INT64, &y);
+    return {int(x), int(y)};
+}
+
 quint64 VideoEngine::loadTag() const { return d ? tagged(Tag::load, d->serial) : 0; }
 
 QCoro::Task<> VideoEngine::open(QString address, bool play) {

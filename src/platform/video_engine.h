@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -63,6 +64,11 @@ public:
     Q_INVOKABLE void seek(double seconds); // absolute, clamped to [0, duration] by the engine
     Q_INVOKABLE void setRate(double rate);
     void setVolume(double volume); // 0..100
+    // Keeps subtitles inside the given margins (logical pixels of a view that is viewHeight tall).
+    void setSubtitleMargins(double side, double bottom, double viewHeight);
+    // The margins mpv applies, in its subtitle units (a 720-line reference): x is the side margin,
+    // y the bottom one. (0, 0) without an engine.
+    [[nodiscard]] QPoint subtitleMargins() const;
     // Releases the engine; every later call does nothing. Safe while a frame is being drawn.
     void dispose();
 
@@ -105,6 +111,7 @@ private:
     void command(std::initializer_list<const char*> args, quint64 tag = 0);
     void setFlag(const char* name, bool value);
     void setDouble(const char* name, double value);
+    void setInt(const char* name, qint64 value);
     [[nodiscard]] quint64 loadTag() const;
 
     bool m_playing = false;

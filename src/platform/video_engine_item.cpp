@@ -75,8 +75,38 @@ void VideoEngineItem::setEngine(VideoEngine* engine) {
     if (engine)
         m_destroyedConnection = connect(engine, &QObject::destroyed, this, [this] { update(); });
     enlist();
+    applySubtitleMargins();
     emit engineChanged();
     update();
+}
+
+void VideoEngineItem::setSubtitleSideMargin(double margin) {
+    if (qFuzzyCompare(m_subtitleSide, margin))
+        return;
+    m_subtitleSide = margin;
+    applySubtitleMargins();
+    emit subtitleMarginsChanged();
+}
+
+void VideoEngineItem::setSubtitleBottomMargin(double margin) {
+    if (qFuzzyCompare(m_subtitleBottom, margin))
+        return;
+    m_subtitleBottom = margin;
+    applySubtitleMargins();
+    emit subtitleMarginsChanged();
+}
+
+void VideoEngineItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.height() != oldGeometry.height())
+        applySubtitleMargins();
+}
+
+// The engine draws in one item at a time (the others have no engine), so the item showing it sets
+// the margins for its own size.
+void VideoEngineItem::applySubtitleMargins() {
+    if (m_engine && height() > 0)
+        m_engine->setSubtitleMargins(m_subtitleSide, m_subtitleBottom, height());
 }
 
 QQuickFramebufferObject::Renderer* VideoEngineItem::createRenderer() const { return new FrameRenderer; }

@@ -17,6 +17,11 @@ class VideoEngineItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesnor::VideoEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
+    // Where the engine's subtitles may go inside this item, in its logical pixels.
+    Q_PROPERTY(double subtitleSideMargin READ subtitleSideMargin WRITE setSubtitleSideMargin NOTIFY
+                   subtitleMarginsChanged)
+    Q_PROPERTY(double subtitleBottomMargin READ subtitleBottomMargin WRITE setSubtitleBottomMargin NOTIFY
+                   subtitleMarginsChanged)
 
 public:
     explicit VideoEngineItem(QQuickItem* parent = nullptr);
@@ -24,11 +29,19 @@ public:
 
     [[nodiscard]] VideoEngine* engine() const { return m_engine; }
     void setEngine(VideoEngine* engine);
+    [[nodiscard]] double subtitleSideMargin() const { return m_subtitleSide; }
+    [[nodiscard]] double subtitleBottomMargin() const { return m_subtitleBottom; }
+    void setSubtitleSideMargin(double margin);
+    void setSubtitleBottomMargin(double margin);
 
     [[nodiscard]] Renderer* createRenderer() const override;
 
 Q_SIGNALS:
     void engineChanged();
+    void subtitleMarginsChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     class FrameRenderer;
@@ -39,10 +52,13 @@ private:
     [[nodiscard]] Shared shared() const;
     void enlist();
     void delist();
+    void applySubtitleMargins();
 
     QPointer<VideoEngine> m_engine;
     std::weak_ptr<VideoEngine::Private> m_enlisted;
     QMetaObject::Connection m_destroyedConnection;
+    double m_subtitleSide = 16;
+    double m_subtitleBottom = 24;
 };
 
 } // namespace vesnor

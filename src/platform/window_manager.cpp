@@ -9,10 +9,12 @@ QtWindowManager::QtWindowManager(QWindow* window, QObject* parent) : WindowManag
             [this](Qt::WindowState state) { Q_EMIT fullscreenChanged(state == Qt::WindowFullScreen); });
 }
 
-bool QtWindowManager::isFullscreen() const { return m_window->windowStates().testFlag(Qt::WindowFullScreen); }
+bool QtWindowManager::isFullscreen() const {
+    return m_window && m_window->windowStates().testFlag(Qt::WindowFullScreen);
+}
 
 void QtWindowManager::setFullscreen(bool on) {
-    if (on == isFullscreen())
+    if (!m_window || on == isFullscreen())
         return;
     if (on) {
         m_beforeFullscreen = m_window->windowStates();
@@ -24,15 +26,23 @@ void QtWindowManager::setFullscreen(bool on) {
     }
 }
 
-void QtWindowManager::minimize() { m_window->showMinimized(); }
+void QtWindowManager::minimize() {
+    if (m_window)
+        m_window->showMinimized();
+}
 
 void QtWindowManager::toggleMaximized() {
+    if (!m_window)
+        return;
     if (m_window->windowStates().testFlag(Qt::WindowMaximized))
         m_window->showNormal();
     else
         m_window->showMaximized();
 }
 
-void QtWindowManager::close() { m_window->close(); }
+void QtWindowManager::close() {
+    if (m_window)
+        m_window->close();
+}
 
 } // namespace vesnor

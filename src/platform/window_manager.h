@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
-class QWindow;
 
 namespace vesnor {
 
@@ -22,7 +23,8 @@ Q_SIGNALS:
     void fullscreenChanged(bool on);
 };
 
-// Over a QWindow (which must outlive it).
+// Over a QWindow. Once the window is gone (the shell tears the screens down before the services)
+// every call does nothing.
 class QtWindowManager final : public WindowManager {
     Q_OBJECT
 
@@ -35,7 +37,7 @@ public:
     void close() override;
 
 private:
-    QWindow* m_window;
+    QPointer<QWindow> m_window;
     Qt::WindowStates m_beforeFullscreen = Qt::WindowNoState;
 };
 

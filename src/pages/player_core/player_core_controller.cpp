@@ -75,6 +75,34 @@ void PlayerCoreController::onClose() {
     m_player->dispose();
 }
 
+// ---- keyboard focus ----------------------------------------------------------------------------
+
+void PlayerCoreController::setPageFocusScope(QQuickItem* item) {
+    if (m_pageFocusScope == item)
+        return;
+    m_pageFocusScope = item;
+    Q_EMIT focusTargetsChanged();
+}
+
+void PlayerCoreController::setFullscreenFocusNode(QQuickItem* item) {
+    if (m_fullscreenFocusNode == item)
+        return;
+    m_fullscreenFocusNode = item;
+    Q_EMIT focusTargetsChanged();
+}
+
+void PlayerCoreController::requestVideoControlsFocus() {
+    QQuickItem* target = m_fullscreenFocusNode ? m_fullscreenFocusNode.data() : m_pageFocusScope.data();
+    if (target)
+        target->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+void PlayerCoreController::releaseFocus() {
+    QQuickItem* target = m_fullscreenFocusNode ? m_fullscreenFocusNode.data() : m_pageFocusScope.data();
+    if (target && target->hasFocus())
+        target->setFocus(false, Qt::OtherFocusReason);
+}
+
 void PlayerCoreController::onTokenChanged() { detach(m_ads.scheduleShowPlayAdsOnEnter()); }
 
 QCoro::Task<> PlayerCoreController::init(QVariant args) {

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -54,6 +56,11 @@ class PlayerCoreController : public QObject, public Lifecycle, protected ApiMixi
     Q_PROPERTY(double currentPlayOpening READ currentPlayOpening NOTIFY playListChanged)
     Q_PROPERTY(double currentPlayEnding READ currentPlayEnding NOTIFY playListChanged)
     Q_PROPERTY(bool isAdPlaying READ isAdPlaying CONSTANT)
+    // The controls that take the player's keyboard shortcuts: the page's own, and while the video is
+    // fullscreen the fullscreen controls. Each registers itself when built and leaves when destroyed.
+    Q_PROPERTY(QQuickItem* pageFocusScope READ pageFocusScope WRITE setPageFocusScope NOTIFY focusTargetsChanged)
+    Q_PROPERTY(QQuickItem* fullscreenFocusNode READ fullscreenFocusNode WRITE setFullscreenFocusNode NOTIFY
+                   focusTargetsChanged)
 
 public:
     static inline const QStringList kPlayRates{QStringLiteral("0.5"), QStringLiteral("0.75"), QStringLiteral("1.0"),
@@ -92,6 +99,16 @@ public:
     Q_INVOKABLE void startPictureInPicture();
     // Opens a recommended title; the viewing event of the title being left goes out first.
     Q_INVOKABLE void openRecommendation(int index);
+
+    // --- keyboard focus
+    // To the fullscreen controls when they exist, else to the page's controls.
+    Q_INVOKABLE void requestVideoControlsFocus();
+    // Takes the focus from the same controls.
+    Q_INVOKABLE void releaseFocus();
+    [[nodiscard]] QQuickItem* pageFocusScope() const { return m_pageFocusScope; }
+    [[nodiscard]] QQuickItem* fullscreenFocusNode() const { return m_fullscreenFocusNode; }
+    void setPageFocusScope(QQuickItem* item);
+    void setFullscreenFocusNode(QQuickItem* item);
 
     // --- analytics
     void startTrackTimer(const QString& name);
@@ -164,6 +181,7 @@ Q_SIGNALS:
     void forceDisplayControlChanged();
     void isDraggingChanged();
     void isSettingCustomSkipTagChanged();
+    void focusTargetsChanged();
     // The page scrolls back to its top (300 ms, ease-in-out) for a new episode.
     void scrollToTopRequested();
 
@@ -216,6 +234,8 @@ private:
     qint64 m_lastSavedSecond = 0;
     QTimer m_completionTimer;
     bool m_closed = false;
+    QPointer<QQuickItem> m_pageFocusScope;
+    QPointer<QQuickItem> m_fullscreenFocusNode;
 };
 
 } // namespace vesnor

@@ -75,26 +75,9 @@ Rectangle {
     }
 
     // Video fullscreen: the player's video alone over the whole window, with the fullscreen controls.
-    Rectangle {
-        id: videoFullscreen
-        objectName: "videoFullscreen"
-        readonly property var view: FullscreenService.isVideoFullscreen ? FullscreenService.videoView : null
+    VideoFullscreenLayer {
         anchors.fill: parent
         z: 250
-        color: "black"
-        visible: view !== null
-
-        VideoEngineItem {
-            anchors.fill: parent
-            engine: videoFullscreen.view ? videoFullscreen.view.player : null
-        }
-        VideoControls {
-            anchors.fill: parent
-            visible: videoFullscreen.view !== null
-            fullscreenLayout: true
-            controller: videoFullscreen.view
-            engine: videoFullscreen.view ? videoFullscreen.view.player : null
-        }
     }
 
     // Dialogs and messages sit above the frame.

@@ -4,6 +4,7 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "pages/root/root_controller.h"
+#include "services/fullscreen_service.h"
 
 #include <QJSEngine>
 #include <QJsonArray>
@@ -35,6 +36,14 @@ void VideoPlayerController::onInit() {
         hooks.init = [this](const QVariant& args) { detach(init(args)); };
         hooks.reset = [this] { detach(reset()); };
         hooks.isPlaying = [this] { return player()->playing(); };
+        hooks.requestFocus = [this] { requestVideoControlsFocus(); };
+        hooks.releaseFocus = [this] { releaseFocus(); };
+        // The fullscreen controls hold the keys themselves; an ad overlay takes them while it shows.
+        hooks.blocksFocus = [this] {
+            const auto* fullscreen = Registry::tryFind<FullscreenService>();
+            return (fullscreen && fullscreen->isVideoFullscreen() && fullscreen->videoView() == this) ||
+                   isAdPlaying();
+        };
         root->setPageHooks(RootPageIndex::videoPlayer, std::move(hooks));
     }
 }

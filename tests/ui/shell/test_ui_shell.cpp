@@ -212,8 +212,21 @@ private Q_SLOTS:
         const double before = engine->position();
         QTest::qWait(1000);
         QVERIFY(engine->position() > before);
+        // The page's controls hold the keyboard without a click.
+        QQuickItem* pageControls = item("videoControls");
+        QTRY_VERIFY(pageControls->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!engine->playing());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(engine->playing());
+
+        // Subtitles rise above the bar while the controls show, and drop back when they hide.
+        QQuickItem* picture = item("videoPicture");
+        const auto marginFor = [&](double pixels) { return qRound(pixels * 720 / picture->height()); };
         QTest::mouseMove(window, item("videoPlayerView")->mapToScene(QPointF(200, 150)).toPoint());
+        QTRY_COMPARE(engine->subtitleMargins(), QPoint(marginFor(16), marginFor(24 + 56)));
         screenshot(QStringLiteral("player_page"));
+        QTRY_COMPARE_WITH_TIMEOUT(engine->subtitleMargins(), QPoint(marginFor(16), marginFor(24)), 8000);
 
         // Resolution and speed.
         const QVariantList resolutions = player->resolutionRows();
@@ -238,17 +251,42 @@ private Q_SLOTS:
         QTRY_VERIFY(item("videoFullscreen")->isVisible());
         QTest::qWait(500);
         screenshot(QStringLiteral("player_fullscreen"));
-        FullscreenService::to()->exitVideoFullscreen(player);
+        // The fullscreen controls take the keys; Escape leaves and the page's controls get them back.
+        QTRY_VERIFY(item("fullscreenVideoControls") && item("fullscreenVideoControls")->hasActiveFocus());
+        QCOMPARE(player->fullscreenFocusNode(), item("fullscreenVideoControls"));
+        QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!item("videoFullscreen")->isVisible());
+        QTRY_VERIFY(pageControls->hasActiveFocus());
+        QCOMPARE(player->fullscreenFocusNode(), nullptr);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!engine->playing());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(engine->playing());
 
         // Picture-in-picture while browsing.
         player->startPictureInPicture();
         QVERIFY(RootController::to()->pipMode());
         RootController::to()->selectDiscover();
         QTRY_VERIFY(item("pictureInPicture")->isVisible());
+        QVERIFY(!pageControls->hasActiveFocus()); // released when the page was left
         QTest::qWait(800);
         QVERIFY(engine->playing());
         screenshot(QStringLiteral("player_picture_in_picture"));
+
+        // Dragged far past the top-left corner, the window stops at the edges.
+        QQuickItem* pip = item("pictureInPicture");
+        QPoint at = pip->mapToScene(QPointF(250, 100)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        for (int step = 0; step < 40; ++step) {
+            at -= QPoint(60, 40);
+            QTest::mouseMove(window, at);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(pip->position(), QPointF(0, 0));
+        const QQuickItem* frame = pip->parentItem();
+        QCOMPARE(RootController::to()->pipPosition(),
+                 QPointF(frame->width() - pip->width(), frame->height() - pip->height()));
+        QVERIFY(engine->playing());
         RootController::to()->restoreFromPictureInPicture();
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
         QVERIFY(!RootController::to()->pipMode());

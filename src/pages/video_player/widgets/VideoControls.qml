@@ -24,6 +24,42 @@ Item {
     focus: true
     activeFocusOnTab: true
 
+    // The page's controls are the controller's page focus scope; the fullscreen controls are built
+    // only while the video is fullscreen, take the keyboard at once and register as its focus node.
+    function registerFocus() {
+        if (!root.controller)
+            return
+        if (root.fullscreenLayout) {
+            root.controller.fullscreenFocusNode = root
+            // Once the fullscreen layer is shown: an item that is not visible yet cannot take focus.
+            Qt.callLater(() => root.forceActiveFocus())
+        } else {
+            root.controller.pageFocusScope = root
+            if (root.controller.fullscreenFocusNode === root)
+                root.controller.fullscreenFocusNode = null
+        }
+    }
+    function unregisterFocus(controller) {
+        if (!controller)
+            return
+        if (controller.fullscreenFocusNode === root)
+            controller.fullscreenFocusNode = null
+        if (controller.pageFocusScope === root)
+            controller.pageFocusScope = null
+    }
+    property var registeredController: null
+    onControllerChanged: {
+        unregisterFocus(registeredController)
+        registeredController = controller
+        registerFocus()
+    }
+    onFullscreenLayoutChanged: registerFocus()
+    Component.onCompleted: {
+        registeredController = controller
+        registerFocus()
+    }
+    Component.onDestruction: unregisterFocus(registeredController)
+
     Keys.onPressed: event => {
         if (controls.handleKey(event.key))
             event.accepted = true

@@ -23,9 +23,11 @@ Rectangle {
         anchors.fill: parent
         engine: view.elsewhere ? null : view.controller.player
         visible: !view.elsewhere
+        subtitleBottomMargin: pageControls.subtitleBottomMargin
     }
 
     VideoControls {
+        id: pageControls
         anchors.fill: parent
         visible: !view.elsewhere
         controller: view.controller
