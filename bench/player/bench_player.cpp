@@ -1,0 +1,160 @@
+// Card click to first drawn video frame in the whole client (page switch, three parallel loads over
+// loopback TLS, episode and resolution choice, engine open, HLS fetch, decode, draw), against the mpv
+// program started on the address the client chose, trusting the same CA, until its first frame.
+#include "shell.h"
+
+#include "core/app_options.h"
+#include "devserver/dev_server.h"
+#include "pages/category/category_controller.h"
+#include "pages/root/root_controller.h"
+#include "pages/side_bar/side_bar_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "platform/video_engine.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Vesnor_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
+
+using namespace vesnor;
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs the event loop (sleeping, not spinning) until done() holds or the timeout passes.
+template <class F> bool waitFor(F done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double mpvFirstFrameMs(const QString& address, const QString& caFile) {
+    QStringList args{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
+                     QStringLiteral("--ao=null"), QStringLiteral("--frames=1"), QStringLiteral("--really-quiet")};
+    if (!caFile.isEmpty())
+        args << QStringLiteral("--tls-verify=yes") << QStringLiteral("--tls-ca-file=") + caFile;
+    args << address;
+    QProcess mpv;
+    QElapsedTimer clock;
+    clock.start();
+    mpv.start(QStringLiteral("mpv"), args);
+    if (!mpv.waitForStarted(5000) || !waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 30000))
+        return -1;
+    return mpv.exitCode() == 0 ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
+        std::fprintf(stderr, "the mpv program is needed as the baseline\n");
+        return 2;
+    }
+    QTemporaryDir profile;
+    AppOptions options;
+    options.demo = true;
+    options.profile = profile.path();
+    AppOptionsHolder::set(options);
+    Shell shell;
+    shell.setDemoMedia(true);
+    QString error;
+    if (!shell.start(&error)) {
+        std::fprintf(stderr, "start failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("waiting for the demo media...\n");
+    std::fflush(stdout);
+    if (!waitFor([&] { return shell.demoBackend()->isMediaReady(); }, 900000)) {
+        std::fprintf(stderr, "media not ready\n");
+        return 1;
+    }
+    waitFor([] { return Registry::isRegistered<SideBarController>() && !SideBarController::to()->channels().isEmpty(); },
+            30000);
+    auto* sideBar = SideBarController::to();
+    for (int i = 0; i < sideBar->channels().size(); ++i) {
+        const Channel& channel = sideBar->channels().at(i);
+        if (!channel.isGame() && !channel.isOneGame()) {
+            sideBar->onSelectChannelAt(i);
+            break;
+        }
+    }
+    waitFor([] { return Registry::isRegistered<CategoryController>() && CategoryController::to()->hasCategory(); },
+            30000);
+    auto* page = CategoryController::to();
+    auto* player = VideoPlayerController::to();
+    VideoEngine* engine = player->player();
+    bool drawn = false;
+    QObject::connect(engine, &VideoEngine::frameDrawn, [&] { drawn = true; });
+    const QString caFile = AppOptionsHolder::get().caFile;
+
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < rounds; ++round) {
+        RootController::to()->selectCategory();
+        waitFor([&] { return !engine->playing() && engine->duration() == 0; }, 10000);
+        pause(300);
+        drawn = false;
+        QElapsedTimer clock;
+        clock.start();
+        page->onClickItemAt(0, round % 4);
+        if (!waitFor([&] { return drawn; }, 30000)) {
+            std::fprintf(stderr, "round %d: no frame (page %d, playing %d, position %.1f, window %d)\n", round + 1,
+                         RootController::to()->currentIndex(), engine->playing(), engine->position(),
+                         shell.window()->isExposed());
+            continue;
+        }
+        const double a = double(clock.nsecsElapsed()) / 1e6;
+        const QString address = player->currentMediaUrl();
+        RootController::to()->selectCategory(); // stops the client's player before the baseline runs
+        waitFor([&] { return !engine->playing(); }, 10000);
+        const double b = mpvFirstFrameMs(address, caFile);
+        std::printf("round %d: client %.1f ms, mpv %.1f ms\n", round + 1, a, b);
+        std::fflush(stdout);
+        ours.push_back(a);
+        if (b > 0)
+            theirs.push_back(b);
+    }
+    const double mOurs = median(ours), mTheirs = median(theirs);
+    std::printf("card click to first drawn frame, median: client %.1f ms, mpv program %.1f ms, ratio %.2f\n", mOurs,
+                mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
+    shell.shutdown();
+    return 0;
+}
