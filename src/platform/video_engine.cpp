@@ -192,24 +192,30 @@ QPoint VideoEngine::subtitleMargins() const {
 
 quint64 VideoEngine::loadTag() const { return d ? tagged(Tag::load, d->serial) : 0; }
 
+// Ends whatever was loaded or loading (its opens complete) and starts a new serial, so that late events
+// of the previous file are told apart; the wait returned settles with that serial.
+std::shared_ptr<EngineWait> VideoEngine::beginNewFile(bool loading) {
+    settleWaits(d->openWaits);
+    ++d->serial;
+    d->reloading = false;
+    d->loaded = false;
+    d->loading = loading;
+    d->expectedEntry = -1;
+    d->pendingSeek.reset();
+    // What the previous file reported must not show through before the new one reports.
+    auto& o = d->observed;
+    o.timePos = o.duration = o.cacheTime = 0;
+    o.eof = o.pausedForCache = false;
+    auto wait = std::make_shared<EngineWait>();
+    wait->serial = d->serial;
+    return wait;
+}
+
 QCoro::Task<> VideoEngine::open(QString address, bool play) {
     if (!d)
         co_return;
     const auto keep = d;
-    settleWaits(keep->openWaits);
-    ++keep->serial;
-    keep->reloading = false;
-    keep->loaded = false;
-    keep->loading = true;
-    keep->expectedEntry = -1;
-    keep->pendingSeek.reset();
-    // What the previous file reported must not show through before the new one reports.
-    auto& o = keep->observed;
-    o.timePos = o.duration = o.cacheTime = 0;
-    o.eof = o.pausedForCache = false;
-
-    auto wait = std::make_shared<EngineWait>();
-    wait->serial = keep->serial;
+    auto wait = beginNewFile(/*loading=*/true);
     keep->openWaits.push_back(wait);
 
     const QUrl url(address);
@@ -250,18 +256,7 @@ QCoro::Task<> VideoEngine::stop() {
     if (!d)
         co_return;
     const auto keep = d;
-    settleWaits(keep->openWaits);
-    ++keep->serial;
-    keep->reloading = false;
-    keep->loaded = false;
-    keep->loading = false;
-    keep->expectedEntry = -1;
-    keep->pendingSeek.reset();
-    auto& o = keep->observed;
-    o.timePos = o.duration = o.cacheTime = 0;
-    o.eof = o.pausedForCache = false;
-    auto wait = std::make_shared<EngineWait>();
-    wait->serial = keep->serial;
+    auto wait = beginNewFile(/*loading=*/false);
     keep->stopWaits.push_back(wait);
     command({"stop"}, tagged(Tag::stop, keep->serial));
     if (!m_address.isEmpty()) {

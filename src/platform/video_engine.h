@@ -14,6 +14,8 @@ struct mpv_event;
 
 namespace vesnor {
 
+struct EngineWait; // a pending open or stop
+
 class VideoEngineItem;
 
 // One playback engine instance (libmpv underneath). State changes arrive as signals on the UI
@@ -104,6 +106,7 @@ private:
     std::shared_ptr<Private> d; // shared with the render thread, which may outlive a dispose()
 
     void create(const Options& options);
+    std::shared_ptr<EngineWait> beginNewFile(bool loading);
     void drainEvents();
     void handleEvent(const mpv_event& event, QStringList& errors, bool& loadedNow);
     void finishLoad();

@@ -25,10 +25,20 @@ void SvgIcon::setSource(const QUrl& source) {
         path = source.toLocalFile();
     else
         path = source.toString();
-    if (!source.isEmpty() && !m_renderer.load(path))
-        qCWarning(lcSvgIcon) << "cannot read icon" << source;
-    if (source.isEmpty())
-        m_renderer.load(QByteArray());
+    m_renderer.load(QByteArray());
+    m_image = QImage();
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        if (!m_renderer.load(path))
+            qCWarning(lcSvgIcon) << "cannot read icon" << source;
+    } else if (!source.isEmpty()) {
+        m_image = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (m_image.isNull())
+            qCWarning(lcSvgIcon) << "cannot read icon" << source;
+        else {
+            setImplicitWidth(m_image.width());
+            setImplicitHeight(m_image.height());
+        }
+    }
     Q_EMIT sourceChanged();
     update();
 }
@@ -42,22 +52,29 @@ void SvgIcon::setColor(const QColor& color) {
 }
 
 void SvgIcon::paint(QPainter* painter) {
-    if (!m_renderer.isValid() || width() <= 0 || height() <= 0)
+    if (!isValid() || width() <= 0 || height() <= 0)
         return;
     const QRectF target(0, 0, width(), height());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto draw = [&](QPainter* onto) {
+        if (m_renderer.isValid())
+            m_renderer.render(onto, target);
+        else
+            onto->drawImage(target, m_image);
+    };
     if (!m_color.isValid()) {
-        m_renderer.render(painter, target);
+        draw(painter);
         return;
     }
-    // Tint: render the shape, then keep its alpha and replace its colour.
+    // Tint: draw the shape, then keep its alpha and replace its colour.
     const qreal ratio = painter->device()->devicePixelRatioF();
     QImage image((target.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        m_renderer.render(&p, target);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        draw(&p);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(target, m_color);
     }

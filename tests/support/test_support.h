@@ -7,6 +7,8 @@
 #include <QCoroFuture>
 
 #include <exception>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace vesnor::test {
@@ -52,5 +54,10 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Runs the test classes of one area's binary in turn. When test functions are named on the command
+// line, only the classes that have them run. Returns the number of failures.
+using TestClassFactory = std::unique_ptr<QObject> (*)();
+int runTestClasses(std::initializer_list<TestClassFactory> factories, int argc, char** argv);
 
 } // namespace vesnor::test

@@ -180,12 +180,14 @@ Item {
             list.contentY = 0
         }
 
-        function test_pageTransitionTakes400ms() {
-            const started = Date.now()
+        function test_pageTransitionSlidesAndFades() {
+            compare(pages.duration, 400)
             pages.push(secondPage)
+            // The new page starts from the transition's first values: it slides and fades in.
             verify(pages.busy)
+            verify(pages.currentItem.opacity < 1)
+            verify(pages.currentItem.x > 0)
             tryCompare(pages, "busy", false, 3000)
-            verify(Date.now() - started >= 350, "took " + (Date.now() - started) + " ms")
             compare(pages.depth, 2)
             compare(pages.currentItem.x, 0)
             compare(pages.currentItem.opacity, 1)

@@ -26,6 +26,26 @@ Item {
         label: "看过"
     }
 
+    // Tinting keeps the shape's alpha: a picture half opaque, half clear, drawn in red at twice its size.
+    SvgIcon {
+        id: rasterIcon
+        x: 20
+        y: 120
+        width: 40
+        height: 20
+        source: Qt.resolvedUrl("data/half_badge.png")
+        color: "#FFFF0000"
+    }
+    SvgIcon {
+        id: vectorIcon
+        x: 80
+        y: 120
+        width: 24
+        height: 24
+        source: Qt.resolvedUrl("data/clock.svg")
+        color: "#FF00FF00"
+    }
+
     SignalSpy {
         id: clicks
         target: iconButton
@@ -78,6 +98,24 @@ Item {
             mouseMove(scene, 390, 190)
             tryCompare(label, "opacity", 0, 2000)
             tryCompare(icon, "y", restY, 2000)
+        }
+    
+        function test_iconsAreTintedInsideTheirShape() {
+            verify(rasterIcon.valid)
+            compare(rasterIcon.implicitWidth, 20)
+            const raster = grabImage(rasterIcon)
+            compare(raster.pixel(10, 10), Qt.rgba(1, 0, 0, 1))
+            // (the grab shows the scene behind the clear half)
+            compare(raster.pixel(30, 10), grabImage(scene).pixel(rasterIcon.x + 30, rasterIcon.y + 10))
+            verify(raster.pixel(30, 10) !== Qt.rgba(1, 0, 0, 1))
+            verify(vectorIcon.valid)
+            const vector = grabImage(vectorIcon)
+            let green = 0
+            for (let x = 0; x < 24; ++x)
+                for (let y = 0; y < 24; ++y)
+                    if (vector.pixel(x, y).a > 0.9 && vector.pixel(x, y).g > 0.9 && vector.pixel(x, y).r < 0.1)
+                        ++green
+            verify(green > 10, "the clock's outline is drawn in the tint")
         }
     }
 }

@@ -14,7 +14,7 @@ Item {
     implicitWidth: 40 + 16
     implicitHeight: 56
 
-    TintedImage {
+    SvgIcon {
         id: picture
         objectName: "speedPicture"
         anchors.centerIn: parent
