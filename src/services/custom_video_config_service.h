@@ -1,0 +1,39 @@
+#pragma once
+
+#include "api/api_mixin.h"
+#include "core/lifecycle.h"
+#include "core/registry.h"
+#include "models/video_play_list.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+namespace vesnor {
+
+// Changes the viewer's own skip points and keeps them in step with the server. Every operation
+// catches, logs and swallows its own errors; the local change is made even when the server refuses.
+class CustomVideoConfigService : public QObject,
+                                 public Lifecycle,
+                                 public Registered<CustomVideoConfigService>,
+                                 protected ApiMixin {
+    Q_OBJECT
+
+public:
+    explicit CustomVideoConfigService(QObject* parent = nullptr);
+    ~CustomVideoConfigService() override;
+
+    QCoro::Task<> init();
+    void onInit() override;  // installs the account hook (clear on sign-out)
+    void onClose() override;
+
+    // Positions in seconds (sent and stored as whole seconds).
+    QCoro::Task<> updateOpeningConfig(QString vodId, double position);
+    QCoro::Task<> updateEndingConfig(QString vodId, double position);
+    QCoro::Task<> removeConfig(QString vodId);
+    // Only a detail whose time source is 2 (the viewer's points as the server keeps them) is merged.
+    QCoro::Task<> syncFromRemoteDetail(QString vodId, VideoPlayUrlDetail detail);
+    QCoro::Task<> clearConfig();
+};
+
+} // namespace vesnor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "api/api_mixin.h"
+#include "core/lifecycle.h"
+#include "core/registry.h"
+#include "models/history.h"
+#include "models/video_history.h"
+#include "models/video_info.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vesnor {
+
+// Writes the watch history locally and on the server, reads the server's list and merges it into the
+// local one, and deletes entries.
+class HistoryService : public QObject, public Lifecycle, public Registered<HistoryService>, protected ApiMixin {
+    Q_OBJECT
+
+public:
+    explicit HistoryService(QObject* parent = nullptr);
+    ~HistoryService() override;
+
+    QCoro::Task<> init();
+    void onInit() override;  // installs the account hook (clear on sign-out)
+    void onClose() override;
+
+    // Local update (saved) first, then the server's add; a refusal of the add throws after the local
+    // save. Lengths and positions in whole seconds.
+    QCoro::Task<> addOrUpdateHistory(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo, QString playUrl,
+                                     qint64 vurlId, QString vurlName);
+    [[nodiscard]] std::optional<VideoHistory> getEpisodeHistory(const QString& vodId, qint64 vurlId) const;
+    // The server's first page of 100 (nothing without a user store or on a failed answer); the local
+    // list is left alone.
+    QCoro::Task<QList<History>> fetchHistory();
+    // The server's first page of `limit`, merged into the local list and returned.
+    QCoro::Task<QList<History>> syncFromRemote(int limit);
+    // Removes every local record of the title, then asks the server; throws with the server's message
+    // on a refusal.
+    QCoro::Task<> deleteHistory(QString recordId, QString vodId);
+    QCoro::Task<> clearHistory();
+};
+
+} // namespace vesnor

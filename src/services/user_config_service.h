@@ -1,0 +1,39 @@
+#pragma once
+
+#include "api/api_mixin.h"
+#include "core/lifecycle.h"
+#include "core/registry.h"
+#include "models/user_config.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+namespace vesnor {
+
+// Keeps the playback preferences in step with the server: the server wins on every sync, a change
+// made here is sent first and then kept locally whatever the answer.
+class UserConfigService : public QObject, public Lifecycle, public Registered<UserConfigService>, protected ApiMixin {
+    Q_OBJECT
+
+public:
+    explicit UserConfigService(QObject* parent = nullptr);
+    ~UserConfigService() override;
+
+    QCoro::Task<> init();
+    void onInit() override;  // installs the account hooks (sync on a new token, clear on sign-out)
+    void onClose() override; // removes them
+
+    QCoro::Task<> syncFromRemote();
+    QCoro::Task<> updateConfig(UserConfig config);
+    Q_INVOKABLE void updateAutoSkip(bool value);      // started without waiting (settings switches)
+    Q_INVOKABLE void updateAutoPlayNext(bool value);
+    QCoro::Task<> updateAutoSkipAsync(bool value);
+    QCoro::Task<> updateAutoPlayNextAsync(bool value);
+    QCoro::Task<> clearConfig();
+
+private:
+    QCoro::Task<UserConfig> _fetchConfigRemote();
+    QCoro::Task<> _updateConfigRemote(UserConfig config); // throws on a refusal
+};
+
+} // namespace vesnor
