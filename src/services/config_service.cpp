@@ -11,6 +11,8 @@
 #include "platform/process_control.h"
 #include "services/sensor_event_service.h"
 #include "services/storage_service.h"
+#include "services/user_config_service.h"
+#include "stores/user_store.h"
 
 #include <QCoroNetworkReply>
 #include <QGuiApplication>
@@ -306,6 +308,8 @@ QCoro::Task<> ConfigService::enterApp() {
     if (auto* sensor = Registry::tryFind<SensorEventService>())
         detach(sensor->trackAppStart());
     co_await StorageService::to()->setBool(StorageKeys::isFirstOpen, m_isFirstOpen);
+    if (Registry::isRegistered<UserStore>() && Registry::isRegistered<UserConfigService>())
+        detach(UserConfigService::to()->syncFromRemote());
 }
 
 QCoro::Task<QString> ConfigService::uploadFile(const QString& path) {

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 namespace vesnor {
 
 // Changes the viewer's own skip points and keeps them in step with the server. Every operation
@@ -34,6 +36,12 @@ public:
     // Only a detail whose time source is 2 (the viewer's points as the server keeps them) is merged.
     QCoro::Task<> syncFromRemoteDetail(QString vodId, VideoPlayUrlDetail detail);
     QCoro::Task<> clearConfig();
+
+private:
+    // The remote half of every change; a refusal or an error is logged under `failure` and swallowed.
+    QCoro::Task<> _sendPoints(QString vodId, std::chrono::seconds startAt, std::chrono::seconds endAt,
+                              QString failure);
+    QCoro::Task<> _setSide(QString vodId, double position, bool opening);
 };
 
 } // namespace vesnor

@@ -1,0 +1,135 @@
+#include "services/user_config_service.h"
+
+#include "api/api_paths.h"
+#include "core/detach.h"
+#include "services/storage_service.h"
+#include "stores/user_config_store.h"
+#include "stores/user_store.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace vesnor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUserConfig, "vesnor.userconfig")
+
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+QString currentToken() {
+    return Registry::isRegistered<StorageService>() ? StorageStone::token() : QString();
+}
+
+} // namespace
+
+UserConfigService::UserConfigService(QObject* parent)
+    : QObject(parent) {}
+
+UserConfigService::~UserConfigService() = default;
+
+QCoro::Task<> UserConfigService::init() {
+    co_return;
+}
+
+void UserConfigService::onInit() {
+    // Looked up when they run: the table is static and may outlive this service.
+    UserStore::setAccountHooks(UserStore::AccountPart::userConfig,
+                               {[]() -> QCoro::Task<> {
+                                    if (auto* service = Registry::tryFind<UserConfigService>())
+                                        co_await service->syncFromRemote();
+                                },
+                                []() -> QCoro::Task<> {
+                                    if (auto* service = Registry::tryFind<UserConfigService>())
+                                        co_await service->clearConfig();
+                                }});
+}
+
+void UserConfigService::onClose() {
+    UserStore::removeAccountHooks(UserStore::AccountPart::userConfig);
+}
+
+QCoro::Task<> UserConfigService::syncFromRemote() {
+    QPointer<UserConfigService> guard(this);
+    const QString askedFor = currentToken();
+    const UserConfig config = co_await _fetchConfigRemote();
+    if (!guard)
+        co_return;
+    // An answer for the account that was signed in before a logout or a switch is not this one's.
+    if (currentToken() != askedFor) {
+        qCDebug(lcUserConfig) << "user config answer dropped: the account changed while it was loading";
+        co_return;
+    }
+    if (auto* store = Registry::tryFind<UserConfigStore>())
+        co_await store->updateConfig(config);
+}
+
+QCoro::Task<UserConfig> UserConfigService::_fetchConfigRemote() {
+    try {
+        const ApiResult result = co_await post(ApiPaths::configGetUserConfig);
+        if (result.code == 200)
+            co_return UserConfig::fromJson(result.dataJson());
+        qCDebug(lcUserConfig).noquote()
+            << QStringLiteral("获取用户配置失败: %1 %2").arg(result.code).arg(result.messageText());
+    } catch (const std::exception& e) {
+        qCDebug(lcUserConfig).noquote() << QStringLiteral("获取用户配置失败: ") + errorText(e);
+    }
+    co_return UserConfig::allOn();
+}
+
+QCoro::Task<> UserConfigService::_updateConfigRemote(UserConfig config) {
+    QJsonObject body;
+    body.insert(QStringLiteral("configs"), config.toJson());
+    const ApiResult result = co_await post(ApiPaths::configSetUserConfig, body);
+    if (result.code != 200)
+        throw std::runtime_error("更新用户配置失败");
+}
+
+QCoro::Task<> UserConfigService::updateConfig(UserConfig config) {
+    QPointer<UserConfigService> guard(this);
+    try {
+        // The viewer's choice is kept on this device whatever the server answers; the next sync
+        // brings the server's value back.
+        try {
+            co_await _updateConfigRemote(config);
+        } catch (const std::exception& e) {
+            qCDebug(lcUserConfig).noquote() << QStringLiteral("更新用户配置失败: ") + errorText(e);
+        }
+        if (!guard)
+            co_return;
+        co_await UserConfigStore::to()->updateConfig(config);
+    } catch (const std::exception& e) {
+        qCDebug(lcUserConfig).noquote() << QStringLiteral("更新用户配置失败: ") + errorText(e);
+    }
+}
+
+QCoro::Task<> UserConfigService::updateAutoSkipAsync(bool value) {
+    const auto* store = Registry::tryFind<UserConfigStore>();
+    const UserConfig current = store ? store->userConfig() : UserConfig{};
+    co_await updateConfig(current.copyWith(value, std::nullopt));
+}
+
+QCoro::Task<> UserConfigService::updateAutoPlayNextAsync(bool value) {
+    const auto* store = Registry::tryFind<UserConfigStore>();
+    const UserConfig current = store ? store->userConfig() : UserConfig{};
+    co_await updateConfig(current.copyWith(std::nullopt, value));
+}
+
+void UserConfigService::updateAutoSkip(bool value) {
+    detach(updateAutoSkipAsync(value));
+}
+
+void UserConfigService::updateAutoPlayNext(bool value) {
+    detach(updateAutoPlayNextAsync(value));
+}
+
+QCoro::Task<> UserConfigService::clearConfig() {
+    if (auto* store = Registry::tryFind<UserConfigStore>())
+        co_await store->clearConfig();
+}
+
+} // namespace vesnor
