@@ -48,6 +48,7 @@ private Q_SLOTS:
     void toggleSendsThenStores_data();
     void toggleSendsThenStores();
     void logoutClearsAndNewTokenResyncs();
+    void enteringTheAppSyncsThePreferences();
 
     // custom skip points (test_custom_skip_points.cpp)
     void settingPointsKeepsTheOtherSide_data();

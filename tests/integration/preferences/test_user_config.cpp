@@ -3,6 +3,7 @@
 #include "api/api_paths.h"
 #include "api/api_provider.h"
 #include "core/registry.h"
+#include "services/config_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/storage_service.h"
 #include "services/user_config_service.h"
@@ -240,6 +241,17 @@ void TestPreferences::logoutClearsAndNewTokenResyncs() {
     QTRY_COMPARE(UserConfigStore::to()->userConfig(), (UserConfig{false, false}));
     QTRY_COMPARE(configOf(stored(StorageKeys::userConfig)), (UserConfig{false, false}));
     QVERIFY(CustomVideoConfigStore::to()->configList().isEmpty());
+}
+
+void TestPreferences::enteringTheAppSyncsThePreferences() {
+    setServerConfig(false, true);
+    await(UserConfigStore::to()->updateConfig({true, false}));
+    Registry::put(std::make_unique<UserStore>(nullptr));
+    await(ConfigService::to()->enterApp());
+    QTRY_COMPARE(UserConfigStore::to()->userConfig(), (UserConfig{false, true}));
+    // enterApp's status check runs on its own; let it end before the services close.
+    QTRY_COMPARE(m_server->requests(QStringLiteral("/index/v1App")).size(), 1);
+    QTest::qWait(200);
 }
 
 } // namespace vesnor::test
