@@ -14,12 +14,14 @@
 #include "services/crash_reporter_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/fullscreen_service.h"
+#include "services/history_service.h"
 #include "services/localization_service.h"
 #include "services/sensor_event_service.h"
 #include "services/storage_service.h"
 #include "services/ulog_service.h"
 #include "services/user_config_service.h"
 #include "stores/custom_video_config_store.h"
+#include "stores/history_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
 
@@ -83,6 +85,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
     co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
     // (7-11: version check, updater, history, user config and custom skip points arrive with their
     // features.)
+    co_await putInitialised<HistoryService>([] { return std::make_unique<HistoryService>(nullptr); });
     co_await putInitialised<UserConfigService>([] { return std::make_unique<UserConfigService>(nullptr); });
     co_await putInitialised<CustomVideoConfigService>(
         [] { return std::make_unique<CustomVideoConfigService>(nullptr); });
@@ -95,6 +98,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
 void Global::getPut() {
     // (HistoryStore, UserConfigStore, CustomVideoConfigStore and DownloadStore come first with their
     // features.)
+    Registry::put(std::make_unique<HistoryStore>(nullptr));
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));

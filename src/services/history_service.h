@@ -33,6 +33,9 @@ public:
     // save. Lengths and positions in whole seconds.
     QCoro::Task<> addOrUpdateHistory(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo, QString playUrl,
                                      qint64 vurlId, QString vurlName);
+    // The local half of addOrUpdateHistory: the record of the episode updated (or made) and moved to
+    // the front, then saved.
+    QCoro::Task<> updateLocalHistory(qint64 positionSeconds, VodInfo vodInfo, qint64 vurlId, QString vurlName);
     [[nodiscard]] std::optional<VideoHistory> getEpisodeHistory(const QString& vodId, qint64 vurlId) const;
     // The server's first page of 100 (nothing without a user store or on a failed answer); the local
     // list is left alone.
@@ -43,6 +46,11 @@ public:
     // on a refusal.
     QCoro::Task<> deleteHistory(QString recordId, QString vodId);
     QCoro::Task<> clearHistory();
+
+private:
+    QCoro::Task<> _mergeRemote(QList<History> records);
+    QCoro::Task<> _addRemote(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo, QString playUrl,
+                             qint64 vurlId, QString vurlName);
 };
 
 } // namespace vesnor

@@ -145,6 +145,14 @@ public:
         _finishLoad(list.size());
     }
 
+    // Drops loaded items in place (rows the user deleted); the paging state stays as it is.
+    template <class Pred> qsizetype removeItemsIf(Pred pred) {
+        const qsizetype removed = m_items.removeIf(pred);
+        if (removed > 0)
+            refreshController()->setItemCount(itemCount());
+        return removed;
+    }
+
     // Forgets the loaded items (a controller being reset).
     void clearItems() {
         if (m_items.isEmpty())

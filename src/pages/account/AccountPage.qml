@@ -1,6 +1,22 @@
 import QtQuick
+import Vesnor.Core
+import Vesnor.Pages
 
-// Content page of the root frame; its view arrives with its feature.
+// Content page of the root frame. Until its tabs arrive it shows the first of them, the watch
+// history, which reloads each time the page is selected.
 Item {
     objectName: "account"
+
+    HistoryPage {
+        anchors.fill: parent
+    }
+
+    Connections {
+        target: RootController
+        function onCurrentIndexChanged() {
+            // 7 is RootPageIndex.account; the enumeration does not resolve from this module on Qt 6.4.
+            if (RootController.currentIndex === 7)
+                HistoryController.refreshController.refresh()
+        }
+    }
 }

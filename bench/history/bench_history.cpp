@@ -1,0 +1,178 @@
+// What the player's periodic position save costs locally, by the size of the stored history.
+//
+//   bench_history [rounds]      (default 60 per case)
+//
+// It writes in a temporary folder under the current folder, so run it on the disk a profile lives
+// on (a tmpfs makes fsync free and every figure meaningless).
+//
+// Measured: HistoryService::updateLocalHistory, the local half of addOrUpdateHistory (find the
+// episode, move or insert it at the front, encode the list, durable write). The remote add is left
+// out on purpose: it is a network round trip that the player does not wait for. For each list size
+// (preloaded straight through the preference store, then read by a fresh HistoryStore as at
+// start-up; 100 is what the list holds in use) two cases run, each round starting from the
+// preloaded list: an update of a record in the middle of the list and an insert of a new episode.
+// Also shown: how long the call keeps the UI thread before its task waits for the disk.
+// Baseline in the same run and folder: StorageService::setString of a 40-character value.
+
+#include "core/registry.h"
+#include "models/video_history.h"
+#include "services/history_service.h"
+#include "services/storage_service.h"
+#include "stores/history_store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace vesnor;
+
+namespace {
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+VodInfo vodInfo(int n) {
+    VodInfo info;
+    info.vodId = QString::number(100000 + n);
+    info.vodTitle = QStringLiteral("一部很长的电视剧名称 %1").arg(n);
+    info.vodName = info.vodTitle;
+    info.vodYear = QStringLiteral("2024");
+    info.vodArea = QStringLiteral("大陆");
+    info.vodActor = QStringLiteral("演员甲,演员乙,演员丙,演员丁");
+    info.vodDirector = QStringLiteral("导演甲");
+    info.pic = QStringLiteral("https://img.example.com/poster/%1.jpg").arg(n);
+    info.tId = QStringLiteral("2");
+    info.videoTag = {QStringLiteral("剧情"), QStringLiteral("爱情")};
+    info.vodContinu = QStringLiteral("更新至40集");
+    info.vodUseContent = QString(120, QChar(0x5267));
+    return info;
+}
+
+QList<VideoHistory> historyOf(int size) {
+    QList<VideoHistory> list;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < size; ++i) {
+        VideoHistory r;
+        r.vodInfo = vodInfo(i);
+        r.vurlId = 1;
+        r.vurlName = QStringLiteral("第1集");
+        r.lastWatchTime = now.addSecs(-i);
+        r.playPosition = i;
+        r.saveTime = r.lastWatchTime;
+        list << r;
+    }
+    return list;
+}
+
+struct Case {
+    double totalMs = 0;  // until durable
+    double callMs = 0;   // until the call returned its task
+};
+
+QCoro::Task<> putStorage(QString file) {
+    co_await Registry::putAsync<StorageService>([file]() -> QCoro::Task<std::unique_ptr<StorageService>> {
+        auto s = std::make_unique<StorageService>(StorageService::Options{file, nullptr, QStringLiteral("bench")});
+        co_await s->init();
+        co_return s;
+    });
+}
+
+QCoro::Task<std::vector<double>> baseline(int rounds) {
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        const QString key = QStringLiteral("bench_small");
+        const QString value = QStringLiteral("%1").arg(i, 40, 10, QLatin1Char('0'));
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::Task<bool> write = StorageService::to()->setString(key, value);
+        co_await std::move(write);
+        samples.push_back(msSince(timer));
+    }
+    co_return samples;
+}
+
+QCoro::Task<std::pair<Case, Case>> historyRun(QString folder, int size, int rounds) {
+    const QString file = folder + QStringLiteral("/history-%1.sqlite").arg(size);
+    co_await putStorage(file);
+    const QString preload = QString::fromUtf8(VideoHistory::listToJsonText(historyOf(size)));
+    QCoro::Task<bool> write = StorageService::to()->setString(StorageKeys::videoHistory, preload);
+    co_await std::move(write);
+    Registry::put(std::make_unique<HistoryService>(nullptr));
+    Registry::put(std::make_unique<HistoryStore>(nullptr)); // reads the list as at start-up
+    if (HistoryStore::to()->historyList().size() != size)
+        qFatal("the preloaded history did not load");
+
+    // Every round starts from the preloaded list, so each case runs at the size it names.
+    const QList<VideoHistory> preloaded = HistoryStore::to()->historyList();
+    auto measure = [&preloaded](std::function<QCoro::Task<>(int)> step, int rounds) -> QCoro::Task<Case> {
+        std::vector<double> total, call;
+        for (int i = 0; i < rounds; ++i) {
+            HistoryStore::to()->setHistoryList(preloaded);
+            QElapsedTimer timer;
+            timer.start();
+            QCoro::Task<> task = step(i);
+            call.push_back(msSince(timer));
+            co_await std::move(task);
+            total.push_back(msSince(timer));
+        }
+        co_return Case{median(total), median(call)};
+    };
+    auto* service = HistoryService::to();
+    // The middle record each time: found after half the list, then moved to the front.
+    const Case update = co_await measure(
+        [service, size](int i) {
+            return service->updateLocalHistory(1000 + i, vodInfo(size / 2 + i), 1, QStringLiteral("第1集"));
+        },
+        rounds);
+    const Case insert = co_await measure(
+        [service](int i) {
+            return service->updateLocalHistory(i, vodInfo(900000 + i), 2, QStringLiteral("第2集"));
+        },
+        rounds);
+    Registry::clear();
+    co_return std::make_pair(update, insert);
+}
+
+QCoro::Task<int> run(QString folder, int rounds) {
+    const QString baseFile = folder + QStringLiteral("/baseline.sqlite");
+    co_await putStorage(baseFile);
+    std::vector<double> baseSamples = co_await baseline(rounds);
+    const double base = median(baseSamples);
+    Registry::clear();
+
+    std::printf("baseline: setString of a small value   median %8.3f ms\n\n", base);
+    std::printf("%8s  %-7s %14s %9s %16s\n", "records", "case", "median (ms)", "ratio", "UI thread (ms)");
+    for (int size : {10, 100, 1000, 10000}) {
+        const std::pair<Case, Case> cases = co_await historyRun(folder, size, rounds);
+        for (const auto& [name, c] : {std::pair{"update", cases.first}, std::pair{"insert", cases.second}})
+            std::printf("%8d  %-7s %14.3f %8.1fx %16.3f\n", size, name, c.totalMs, c.totalMs / base, c.callMs);
+        std::fflush(stdout);
+    }
+    co_return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(5, QString::fromLocal8Bit(argv[1]).toInt()) : 60;
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/bench_history-XXXXXX"));
+    if (!folder.isValid())
+        qFatal("cannot make a folder under the current one");
+    std::printf("local watch-history save, %d rounds per case, in %s\n", rounds, qPrintable(folder.path()));
+    return QCoro::waitFor(run(folder.path(), rounds));
+}

@@ -1,0 +1,126 @@
+#include "pages/history/history_controller.h"
+
+#include "core/detach.h"
+#include "i18n/tr.h"
+#include "pages/root/root_controller.h"
+#include "services/history_service.h"
+#include "utils/loading.h"
+
+#include <QJSEngine>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace vesnor {
+
+namespace {
+
+QString orEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+} // namespace
+
+HistoryController::HistoryController(QObject* parent) : QObject(parent) {
+    connect(refreshController(), &RefreshController::itemsChanged, this, &HistoryController::itemsChanged);
+}
+
+HistoryController::~HistoryController() = default;
+
+HistoryController* HistoryController::create(QQmlEngine*, QJSEngine*) {
+    auto* controller = Registry::tryFind<HistoryController>();
+    if (!controller)
+        controller = Registry::put(std::make_unique<HistoryController>(nullptr));
+    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(controller->refreshController(), QJSEngine::CppOwnership);
+    return controller;
+}
+
+void HistoryController::onInit() {
+    startTokenListening(this);
+    initRefresh(PagingSettings::watchHistory);
+    detach(fetchData());
+}
+
+void HistoryController::onClose() {
+    stopTokenListening();
+}
+
+QVariantList HistoryController::itemRows() const {
+    QVariantList rows;
+    rows.reserve(items().size());
+    for (const History& record : items()) {
+        const auto& summary = record.vodSummary;
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), orEmpty(record.id)},
+            {QStringLiteral("vodId"), orEmpty(record.vodId)},
+            {QStringLiteral("vodName"), orEmpty(record.vodName)},
+            {QStringLiteral("vodPic"), orEmpty(record.vodPic)},
+            {QStringLiteral("newContinue"), summary ? orEmpty(summary->newContinue) : QString()},
+            {QStringLiteral("episode"), orEmpty(record.episode)},
+            {QStringLiteral("nowTimeStr"), orEmpty(record.nowTimeStr())},
+        });
+    }
+    return rows;
+}
+
+QCoro::Task<> HistoryController::fetchData() {
+    QPointer<HistoryController> guard(this);
+    const quint64 generation = m_generation;
+    QList<History> list;
+    if (auto* service = Registry::tryFind<HistoryService>())
+        list = co_await service->syncFromRemote(pageSize());
+    if (!guard)
+        co_return;
+    // Every load ends with endLoad, or the refresh indicator would spin on.
+    endLoad(generation == m_generation ? list : QList<History>());
+}
+
+void HistoryController::onTokenCleared() {
+    ++m_generation;
+    clearItems();
+}
+
+void HistoryController::onSelectHistory(int index) {
+    if (index >= 0 && index < items().size())
+        selectHistory(items().at(index));
+}
+
+void HistoryController::selectHistory(const History& record) {
+    auto* root = Registry::tryFind<RootController>();
+    if (!root)
+        return;
+    root->selectVideoPlayer(QVariantMap{
+        {QStringLiteral("id"), orEmpty(record.vodId)},
+        {QStringLiteral("name"), orEmpty(record.vodName)},
+        {QStringLiteral("history"), QVariant::fromValue(record)},
+        {QStringLiteral("entrance"), QStringLiteral("观看历史")},
+    });
+}
+
+void HistoryController::onDeleteHistory(int index) {
+    if (index >= 0 && index < items().size())
+        detach(deleteHistory(items().at(index)));
+}
+
+QCoro::Task<> HistoryController::deleteHistory(History record) {
+    auto* service = Registry::tryFind<HistoryService>();
+    if (!service)
+        co_return;
+    QPointer<HistoryController> guard(this);
+    Loading::show();
+    try {
+        co_await service->deleteHistory(orEmpty(record.id), orEmpty(record.vodId));
+    } catch (const std::exception& e) {
+        Loading::dismiss();
+        Loading::error(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    Loading::dismiss();
+    Loading::success(vesnor::tr(QStringLiteral("删除成功")));
+    if (guard)
+        removeItemsIf([&record](const History& shown) { return shown.id == record.id; });
+}
+
+} // namespace vesnor
