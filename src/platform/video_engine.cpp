@@ -202,6 +202,7 @@ std::shared_ptr<EngineWait> VideoEngine::beginNewFile(bool loading) {
     d->loading = loading;
     d->expectedEntry = -1;
     d->pendingSeek.reset();
+    d->seekingTo.reset();
     // What the previous file reported must not show through before the new one reports.
     auto& o = d->observed;
     o.timePos = o.duration = o.cacheTime = 0;
@@ -290,7 +291,9 @@ void VideoEngine::seek(double seconds) {
     if (d->observed.duration > 0)
         target = std::min(target, std::max(0.0, d->observed.duration - Private::kEdgeLead));
     const QByteArray position = QByteArray::number(target, 'f', 3);
-    command({"seek", position.constData(), "absolute"});
+    d->seekingTo = target;
+    d->observed.timePos = target;
+    command({"seek", position.constData(), "absolute"}, tagged(Tag::seek, d->serial));
 }
 
 void VideoEngine::setRate(double rate) {

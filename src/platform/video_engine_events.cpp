@@ -38,7 +38,10 @@ void VideoEngine::handleEvent(const mpv_event& event, QStringList& errors, bool&
         auto& o = p.observed;
         switch (event.reply_userdata) {
         case kPause: o.pause = flagOf(prop, o.pause); break;
-        case kTimePos: o.timePos = doubleOf(prop, 0); break;
+        case kTimePos:
+            if (!p.seekingTo)
+                o.timePos = doubleOf(prop, 0);
+            break;
         case kDuration: o.duration = doubleOf(prop, 0); break;
         case kEof: o.eof = flagOf(prop, false); break;
         case kSpeed: o.speed = doubleOf(prop, o.speed); break;
@@ -50,8 +53,18 @@ void VideoEngine::handleEvent(const mpv_event& event, QStringList& errors, bool&
         }
         break;
     }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The seek has landed: read where, since a paused player reports no further change.
+        if (p.seekingTo)
+            mpv_get_property_async(p.mpv, tagged(Tag::seekedPosition, p.serial), "time-pos", MPV_FORMAT_DOUBLE);
+        break;
     case MPV_EVENT_COMMAND_REPLY: {
         const quint64 serial = serialOf(event.reply_userdata);
+        if (tagOf(event.reply_userdata) == Tag::seek) {
+            if (event.error < 0 && serial == p.serial)
+                p.seekingTo.reset(); // refused: the old position stands
+            break;
+        }
         if (tagOf(event.reply_userdata) == Tag::stop) {
             // A stop is done once mpv has taken it; an open issued meanwhile does not hold it up.
             std::vector<std::shared_ptr<EngineWait>> done;
@@ -88,6 +101,14 @@ void VideoEngine::handleEvent(const mpv_event& event, QStringList& errors, bool&
             finishLoad();
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
+        if (tagOf(event.reply_userdata) == Tag::seekedPosition) {
+            if (serialOf(event.reply_userdata) == p.serial && p.seekingTo) {
+                p.seekingTo.reset();
+                if (event.error >= 0)
+                    p.observed.timePos = doubleOf(*static_cast<const mpv_event_property*>(event.data), p.observed.timePos);
+            }
+            break;
+        }
         if (tagOf(event.reply_userdata) != Tag::loadedDuration || serialOf(event.reply_userdata) != p.serial || !p.loaded)
             break;
         const auto& prop = *static_cast<const mpv_event_property*>(event.data);

@@ -39,7 +39,7 @@ enum ObservedProperty : quint64 {
 };
 
 // Replies carry what they answer in the top byte and the serial of the open or stop in the rest.
-enum class Tag : quint64 { none = 0, load = 1, stop = 2, loadedDuration = 3 };
+enum class Tag : quint64 { none = 0, load = 1, stop = 2, loadedDuration = 3, seek = 4, seekedPosition = 5 };
 constexpr int kTagShift = 56;
 constexpr quint64 kSerialMask = (quint64(1) << kTagShift) - 1;
 
@@ -132,6 +132,9 @@ struct VideoEngine::Private : std::enable_shared_from_this<VideoEngine::Private>
     qint64 startedEntry = -1;     // entry of the last START_FILE
     qint64 lastLoadedEntry = -1;  // entry of the last FILE_LOADED
     std::optional<double> pendingSeek;
+    // Set while a seek is on its way: mpv goes on reporting the old position until the seek lands,
+    // and a listener would take that for a jump back. The target is reported meanwhile.
+    std::optional<double> seekingTo;
     bool videoOutput = false;     // the render API output is on (an item has a render context)
     bool reloading = false;       // loading the same file again for an output change; state held
     double reloadAt = 0;          // where that load starts

@@ -4,6 +4,10 @@
 #include "core/registry.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "services/custom_video_config_service.h"
+#include "services/history_service.h"
+#include "stores/custom_video_config_store.h"
+#include "stores/user_config_store.h"
 #include "services/config_service.h"
 #include "services/sensor_event_service.h"
 #include "utils/loading.h"
@@ -327,11 +331,41 @@ void PlayerCoreController::backward(double step) { m_player->seek(std::max(0.0, 
 
 void PlayerCoreController::playOrPause() { m_ads.playOrPause(); }
 
+std::optional<CustomVideoConfig> PlayerCoreController::customConfig() const {
+    const auto* store = Registry::tryFind<CustomVideoConfigStore>();
+    return store ? store->configFor(m_vodId) : std::nullopt;
+}
+
+double PlayerCoreController::customOpening() const {
+    const auto config = customConfig();
+    return config ? double(config->skipTag.opening.count()) : 0;
+}
+
+double PlayerCoreController::customEnding() const {
+    const auto config = customConfig();
+    return config ? double(config->skipTag.ending.count()) : 0;
+}
+
+bool PlayerCoreController::hasCustomSkipPoints() const {
+    if (m_isSettingCustomSkipTag)
+        return false;
+    const auto config = customConfig();
+    return config && (config->skipTag.opening.count() != 0 || config->skipTag.ending.count() != 0);
+}
+
+bool PlayerCoreController::episodeAllowsCustomSkipPoints() const {
+    const auto episode = currentPlayUrl();
+    const bool enabled = episode && episode->detail && episode->detail->enableCustomOpeningEnding;
+    const bool movie = m_videoInfo && m_videoInfo->vodInfo && m_videoInfo->vodInfo->isMovie();
+    return enabled && !movie;
+}
+
 void PlayerCoreController::skipOpening() {
     if (m_isDragging || m_player->duration() == 0 || m_currentPlayUrlId == 0 || !currentPlayUrl())
         return;
-    const double target = currentPlayOpening();
-    // The viewer's own opening point of this title arrives with the skip settings.
+    double target = currentPlayOpening();
+    if (target == 0)
+        target = customOpening();
     if (target == 0)
         return;
     m_player->seek(target);
@@ -340,8 +374,9 @@ void PlayerCoreController::skipOpening() {
 void PlayerCoreController::skipEnding() {
     if (m_isDragging || m_player->duration() == 0 || m_currentPlayUrlId == 0 || !currentPlayUrl())
         return;
-    if (currentPlayEnding() == 0)
+    if (currentPlayEnding() == 0 && customEnding() == 0)
         return;
+    // The very end: the end-of-episode handling takes over from there.
     m_player->seek(m_player->duration());
     if (!m_player->playing())
         m_player->play();
@@ -351,7 +386,80 @@ void PlayerCoreController::seekToHistoryPosition() {
     if (std::floor(m_player->duration()) == 0 || !m_videoInfo || !m_videoInfo->vodInfo ||
         !m_videoInfo->vodInfo->vodId || m_currentPlayUrlId == 0)
         return;
-    // The saved position of this title and episode comes from the watch history.
+    const auto* history = Registry::tryFind<HistoryService>();
+    if (!history)
+        return;
+    const auto record = history->getEpisodeHistory(*m_videoInfo->vodInfo->vodId, m_currentPlayUrlId);
+    if (!record || !record->playPosition || double(*record->playPosition) >= m_player->duration())
+        return;
+    // A few seconds before where the viewer stopped, so the moment is seen again in context.
+    const qint64 target = std::max<qint64>(*record->playPosition - kResumeLead, 0);
+    m_player->seek(double(target));
+    m_lastSavedSecond = target;
+}
+
+void PlayerCoreController::_saveHistory(qint64 position) {
+    const auto episode = currentPlayUrl();
+    if (!m_videoInfo || !m_videoInfo->vodInfo || !episode || !episode->vurlId || *episode->vurlId == 0)
+        return;
+    auto* history = Registry::tryFind<HistoryService>();
+    if (!history)
+        return;
+    try {
+        detach(history->addOrUpdateHistory(qint64(std::floor(m_player->duration())), position, *m_videoInfo->vodInfo,
+                                           m_currentMediaUrl, *episode->vurlId, orEmpty(episode->name)));
+    } catch (const std::exception& e) {
+        qCWarning(lcPlayer) << "保存播放历史失败: " << e.what();
+    }
+}
+
+// ---- custom skip points ------------------------------------------------------------------------
+
+QCoro::Task<> PlayerCoreController::customSkipOpeningSetting(double position) {
+    const QPointer<PlayerCoreController> self(this);
+    try {
+        co_await CustomVideoConfigService::to()->updateOpeningConfig(m_vodId, position);
+        Loading::toast(tr("此影片所有分集都会从设置的时间开始播放"));
+    } catch (const std::exception& e) {
+        qCWarning(lcPlayer) << "custom opening not set:" << e.what();
+        Loading::toast(tr("设置失败"));
+    }
+    if (self)
+        _setSettingCustomSkipTag(true);
+}
+
+QCoro::Task<> PlayerCoreController::customSkipEndingSetting(double position) {
+    const QPointer<PlayerCoreController> self(this);
+    try {
+        co_await CustomVideoConfigService::to()->updateEndingConfig(m_vodId, position);
+        Loading::toast(tr("此影片所有分集都会从设置的时间开始播放下一集"));
+    } catch (const std::exception& e) {
+        qCWarning(lcPlayer) << "custom ending not set:" << e.what();
+        Loading::toast(tr("设置失败"));
+    }
+    if (self)
+        _setSettingCustomSkipTag(true);
+}
+
+QCoro::Task<> PlayerCoreController::customSkipReset() {
+    try {
+        co_await CustomVideoConfigService::to()->removeConfig(m_vodId);
+        Loading::toast(tr("已为您重置全集片头与片尾时间"));
+    } catch (const std::exception& e) {
+        qCWarning(lcPlayer) << "custom points not reset:" << e.what();
+        Loading::toast(tr("设置失败"));
+    }
+}
+
+void PlayerCoreController::setCustomSkipOpeningHere() { detach(customSkipOpeningSetting(m_player->position())); }
+void PlayerCoreController::setCustomSkipEndingHere() { detach(customSkipEndingSetting(m_player->position())); }
+void PlayerCoreController::resetCustomSkipPoints() { detach(customSkipReset()); }
+
+void PlayerCoreController::_setSettingCustomSkipTag(bool value) {
+    if (m_isSettingCustomSkipTag == value)
+        return;
+    m_isSettingCustomSkipTag = value;
+    Q_EMIT isSettingCustomSkipTagChanged();
 }
 
 void PlayerCoreController::onVideoCompleted() {
@@ -362,16 +470,20 @@ void PlayerCoreController::onVideoCompleted() {
 QCoro::Task<> PlayerCoreController::_handleCompletion() {
     // The engine's waits end on a later turn of the event loop, by which time the page may be gone.
     const QPointer<PlayerCoreController> self(this);
+    // A finished episode starts from the beginning next time.
+    _saveHistory(0);
     co_await m_player->stop();
     if (!self || m_closed)
         co_return;
     co_await m_player->open(m_currentMediaUrl, false);
     if (!self || m_closed)
         co_return;
-    // Moving on by itself follows the viewer's setting, which arrives with the user configuration;
-    // until then the episode stays paused at its start.
+    const auto* config = Registry::tryFind<UserConfigStore>();
+    const bool autoPlayNext = config && config->autoPlayNext();
     if (isLastEpisode())
         Loading::toast(tr("没有下一集"));
+    else if (autoPlayNext)
+        playNext();
 }
 
 void PlayerCoreController::startPictureInPicture() {
@@ -401,15 +513,40 @@ void PlayerCoreController::_onPosition(double position) {
         return;
     }
     if (duration != 0) {
+        // Every 5 s of playback, and after a seek back or a long seek forward.
         const auto second = qint64(std::floor(position));
         const qint64 moved = second - m_lastSavedSecond;
-        if (moved > 4 || moved < 0)
-            m_lastSavedSecond = second; // the position is saved here once the watch history exists
+        if (moved > 4 || moved < 0) {
+            _saveHistory(second);
+            m_lastSavedSecond = second;
+        }
     }
-    if (!m_player->playing() || m_currentPlayUrlId == 0)
+    const auto* config = Registry::tryFind<UserConfigStore>();
+    if (!m_player->playing() || !config || !config->autoSkip() || m_currentPlayUrlId == 0)
         return;
-    // Skipping the opening and the ending follows the viewer's setting, which arrives with the user
-    // configuration.
+    // The backend's points win; the viewer's own are used only for episodes without them.
+    const double opening = currentPlayOpening();
+    const double ending = currentPlayEnding();
+    if (opening != 0 && position >= 0 && position < opening) {
+        skipOpening();
+        return;
+    }
+    if (ending != 0 && ending <= position && position < duration) {
+        skipEnding();
+        return;
+    }
+    if (opening != 0 || ending != 0 || m_isSettingCustomSkipTag)
+        return;
+    const double customStart = customOpening();
+    const double customEnd = customEnding();
+    if (position >= 0 && position < customStart) {
+        skipOpening();
+        return;
+    }
+    if (position < customEnd)
+        return;
+    if (position < duration)
+        skipEnding();
 }
 
 void PlayerCoreController::_onDuration(double duration) {

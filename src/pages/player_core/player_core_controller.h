@@ -2,6 +2,7 @@
 
 #include "api/api_mixin.h"
 #include "core/lifecycle.h"
+#include "models/custom_video_config.h"
 #include "models/history.h"
 #include "models/video_comment.h"
 #include "models/video_info.h"
@@ -67,6 +68,8 @@ public:
                                                QStringLiteral("1.5"), QStringLiteral("2.0"), QStringLiteral("3.0")};
     static constexpr int kCompletionDebounceMs = 100;
     static constexpr double kSeekStep = 15;
+    // Resuming starts this many seconds before the saved position.
+    static constexpr qint64 kResumeLead = 5;
 
     explicit PlayerCoreController(QObject* parent);
     ~PlayerCoreController() override;
@@ -95,6 +98,22 @@ public:
     Q_INVOKABLE void skipEnding();
     Q_INVOKABLE void playOrPause();
     void seekToHistoryPosition();
+
+    // --- the viewer's own skip points (the setting buttons above the seek bar)
+    QCoro::Task<> customSkipOpeningSetting(double position);
+    QCoro::Task<> customSkipEndingSetting(double position);
+    QCoro::Task<> customSkipReset();
+    Q_INVOKABLE void setCustomSkipOpeningHere();
+    Q_INVOKABLE void setCustomSkipEndingHere();
+    Q_INVOKABLE void resetCustomSkipPoints();
+    // The title's entry in the custom skip store, and its points (0 without one).
+    [[nodiscard]] std::optional<CustomVideoConfig> customConfig() const;
+    [[nodiscard]] double customOpening() const;
+    [[nodiscard]] double customEnding() const;
+    // False while the viewer has just set a point (until the next episode or leaving the page).
+    Q_INVOKABLE bool hasCustomSkipPoints() const;
+    // The episode's detail allows the viewer's own points and the title is not a film.
+    [[nodiscard]] bool episodeAllowsCustomSkipPoints() const;
     void onVideoCompleted();
     Q_INVOKABLE void startPictureInPicture();
     // Opens a recommended title; the viewing event of the title being left goes out first.
@@ -205,6 +224,8 @@ protected:
 
 private:
     void _resetPlayerData();
+    void _saveHistory(qint64 position);
+    void _setSettingCustomSkipTag(bool value);
     void _setCurrentResolution(std::optional<VideoPlayUrlResource> resolution);
     void _setCurrentPlayRate(const QString& rate);
     void _onPosition(double position);

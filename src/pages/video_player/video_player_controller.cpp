@@ -4,9 +4,13 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "pages/root/root_controller.h"
+#include "services/custom_video_config_service.h"
 #include "services/fullscreen_service.h"
+#include "services/history_service.h"
 
 #include <QJSEngine>
+
+#include <algorithm>
 #include <QJsonArray>
 #include <QLoggingCategory>
 
@@ -162,7 +166,14 @@ QCoro::Task<> VideoPlayerController::fetchPlayUrlDetail() {
         if (!result.isSuccess())
             co_return;
         const VideoPlayUrlDetail detail = VideoPlayUrlDetail::fromJson(result.dataJson());
-        // Viewer-set points of time source 2 are stored with the skip settings, which come later.
+        // The viewer's own points as the server keeps them: stored before the list shows the detail,
+        // so the skip buttons never see the detail without them.
+        if (detail.timeSource == 2) {
+            if (auto* custom = Registry::tryFind<CustomVideoConfigService>()) {
+                auto sync = custom->syncFromRemoteDetail(vodId(), detail);
+                co_await std::move(sync);
+            }
+        }
         _replaceEpisode(currentPlayUrlId(), [&detail](const VideoPlayUrls& entry) { return entry.copyWith({.resources = std::nullopt, .detail = detail}); });
     } catch (const std::exception& e) {
         qCDebug(lcVideoPlayer) << "episode detail:" << e.what();
@@ -209,7 +220,26 @@ void VideoPlayerController::_replaceEpisode(qint64 vurlId,
 }
 
 QCoro::Task<std::optional<VideoPlayUrls>> VideoPlayerController::fetchRemoteHistoryUrl() {
-    // The episode named by the server's watch history arrives with the history service.
+    auto* history = Registry::tryFind<HistoryService>();
+    if (!history)
+        co_return std::nullopt;
+    try {
+        auto fetching = history->fetchHistory();
+        const QList<History> records = co_await std::move(fetching);
+        const QString id = vodId();
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&id](const History& r) { return r.vodId && *r.vodId == id; });
+        if (record == records.end() || !record->episode)
+            co_return std::nullopt;
+        const QList<VideoPlayUrls> list = playList();
+        const auto entry = std::find_if(list.begin(), list.end(),
+                                        [&record](const VideoPlayUrls& e) { return e.name && *e.name == *record->episode; });
+        if (entry == list.end() || entry->vurlId.value_or(0) == currentPlayUrlId())
+            co_return std::nullopt;
+        co_return VideoPlayUrls(*entry);
+    } catch (const std::exception& e) {
+        qCDebug(lcVideoPlayer) << "history episode:" << e.what();
+    }
     co_return std::nullopt;
 }
 

@@ -179,6 +179,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine.position() - 4) < 0.3, kLoadMs);
     }
 
+    // While a seek is on its way the engine reports its target, never the old position: a listener
+    // saving positions would otherwise take the old one for a jump back.
+    void seekReportsNoStalePosition() {
+        VideoEngine engine;
+        QVERIFY(openAndWait(engine, m_clip720));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.position() > 1.5, kLoadMs);
+        engine.seek(5);
+        QList<double> after;
+        connect(&engine, &VideoEngine::positionChanged, this, [&after](double p) { after << p; });
+        QTRY_VERIFY_WITH_TIMEOUT(engine.position() > 5.3, kLoadMs);
+        QVERIFY(!after.isEmpty());
+        for (double p : after)
+            QVERIFY2(p >= 4.7, qPrintable(QString::number(p)));
+        // Paused, the landing point is read back once the seek is done.
+        engine.pause();
+        QTRY_VERIFY(!engine.playing());
+        engine.seek(2);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine.position() - 2) < 0.3, kLoadMs);
+    }
+
     void rateChangesAreReportedOnce() {
         VideoEngine engine;
         QSignalSpy rates(&engine, &VideoEngine::rateChanged);

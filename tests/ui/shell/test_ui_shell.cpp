@@ -10,6 +10,7 @@
 #include "devserver/dev_server.h"
 #include "platform/video_engine.h"
 #include "services/fullscreen_service.h"
+#include "services/history_service.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "services/localization_service.h"
 #include "utils/alert_utils.h"
@@ -292,6 +293,38 @@ private Q_SLOTS:
         QVERIFY(!RootController::to()->pipMode());
         RootController::to()->selectDiscover();
         QTRY_VERIFY(!engine->playing());
+    }
+
+    // Watched for a while, left and opened again, a title resumes a few seconds before where it was
+    // left; the history page then lists it.
+    void playerResumesAndTheHistoryPageListsIt() {
+        RootController::to()->selectCategory();
+        QTRY_VERIFY(item("section_0"));
+        CategoryController::to()->onClickItemAt(0, 1);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        auto* player = VideoPlayerController::to();
+        VideoEngine* engine = player->player();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 11, 40000);
+        const QString title = player->vodId();
+        const qint64 episode = player->currentPlayUrlId();
+        const double left = engine->position();
+        RootController::to()->selectCategory();
+        QTRY_VERIFY(!engine->playing());
+        const auto saved = HistoryService::to()->getEpisodeHistory(title, episode);
+        QVERIFY(saved && saved->playPosition);
+        QVERIFY(double(*saved->playPosition) >= left - 5);
+
+        CategoryController::to()->onClickItemAt(0, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->duration() > 0, 30000);
+        const qint64 resumeAt = std::max<qint64>(*saved->playPosition - 5, 0);
+        QTRY_COMPARE(player->lastSavedSecond(), resumeAt);
+        QTRY_VERIFY(engine->position() >= double(resumeAt));
+        QVERIFY(engine->position() < double(resumeAt) + 4);
+        screenshot(QStringLiteral("player_resumed"));
+
+        RootController::to()->selectAccount();
+        QTRY_VERIFY_WITH_TIMEOUT(item("historyCard") && item("historyCard")->isVisible(), 15000);
+        screenshot(QStringLiteral("history_page"));
     }
 
     void shortDramaRowOpensTheFlyout() {

@@ -1,6 +1,7 @@
 #include "controls_fixture.h"
 
 #include "core/registry.h"
+#include "pages/video_player/skip_buttons_state.h"
 #include "pages/video_player/video_controls_state.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
@@ -405,6 +406,59 @@ private Q_SLOTS:
         QFETCH(double, position);
         QFETCH(double, duration);
         QTEST(VideoControlsState::positionText(position, duration), "text");
+    }
+
+    // Which skip buttons show: server points (60 s / 1300 s of 1400 s) and the setting window of 300 s
+    // at either end, which needs an episode that allows it and a drag of the bar since it appeared.
+    void skipButtons_data() {
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<double>("ending");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<bool>("allows");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<bool>("dragged");
+        QTest::addColumn<QString>("shown"); // letters: o skip opening, e skip ending, O/E setting, r reset
+        QTest::newRow("before the server opening") << 60.0 << 1300.0 << false << true << false << 10.0 << 1400.0 << true << "o";
+        QTest::newRow("at the server opening") << 60.0 << 1300.0 << false << true << false << 60.0 << 1400.0 << true << "";
+        QTest::newRow("in the server ending") << 60.0 << 1300.0 << false << true << false << 1300.0 << 1400.0 << true << "e";
+        QTest::newRow("ending of the last episode") << 60.0 << 1300.0 << true << true << false << 1350.0 << 1400.0 << true << "";
+        QTest::newRow("nothing loaded") << 60.0 << 1300.0 << false << true << false << 10.0 << 0.0 << true << "";
+        QTest::newRow("setting at 4:59") << 0.0 << 0.0 << false << true << false << 299.0 << 1400.0 << true << "O";
+        QTest::newRow("setting at 5:01") << 0.0 << 0.0 << false << true << false << 301.0 << 1400.0 << true << "";
+        QTest::newRow("not dragged yet") << 0.0 << 0.0 << false << true << false << 100.0 << 1400.0 << false << "";
+        QTest::newRow("ending window") << 0.0 << 0.0 << false << true << false << 1100.0 << 1400.0 << true << "E";
+        QTest::newRow("short episode: both") << 0.0 << 0.0 << false << true << false << 100.0 << 350.0 << true << "OE";
+        QTest::newRow("custom points: reset") << 0.0 << 0.0 << false << true << true << 1200.0 << 1400.0 << true << "r";
+        QTest::newRow("custom points: no opening setting") << 0.0 << 0.0 << false << true << true << 10.0 << 1400.0 << true << "";
+        QTest::newRow("film or not allowed") << 0.0 << 0.0 << false << false << false << 10.0 << 1400.0 << true << "";
+        QTest::newRow("server points forbid setting") << 0.0 << 1300.0 << false << true << false << 10.0 << 1400.0 << true << "";
+    }
+    void skipButtons() {
+        QFETCH(double, opening);
+        QFETCH(double, ending);
+        QFETCH(bool, last);
+        QFETCH(bool, allows);
+        QFETCH(bool, custom);
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(bool, dragged);
+        QFETCH(QString, shown);
+        const auto result =
+            SkipButtonsState::evaluate({opening, ending, last, allows, custom}, position, duration, dragged);
+        QString letters;
+        if (result.skipOpening)
+            letters += u'o';
+        if (result.skipEnding)
+            letters += u'e';
+        if (result.openingSetting)
+            letters += u'O';
+        if (result.endingSetting)
+            letters += u'E';
+        if (result.reset)
+            letters += u'r';
+        QCOMPARE(letters, shown);
     }
 };
 

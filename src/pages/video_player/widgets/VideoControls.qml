@@ -227,6 +227,7 @@ Item {
                     model: [root.controller ? root.controller.currentPlayUrlId : 0]
 
                     DesktopSeekBar {
+                        id: seekBar
                         required property var modelData
                         objectName: "desktop_seek_bar_" + modelData
                         width: seekBars.width
@@ -235,6 +236,14 @@ Item {
                         controlsState: controls
                         opening: root.controller ? root.controller.currentPlayOpening : 0
                         ending: root.controller ? root.controller.currentPlayEnding : 0
+
+                        SkipButtons {
+                            parent: seekBar.skipButtonsSlot
+                            width: parent.width
+                            controller: root.controller
+                            engine: root.engine
+                            dragged: seekBar.dragged
+                        }
                     }
                 }
             }

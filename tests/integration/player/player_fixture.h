@@ -1,0 +1,156 @@
+#pragma once
+
+#include "api/api_paths.h"
+#include "api/api_provider.h"
+#include "api/api_url.h"
+#include "core/app_options.h"
+#include "core/registry.h"
+#include "devserver/catalogue.h"
+#include "devserver/dev_server.h"
+#include "pages/root/root_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "platform/video_engine.h"
+#include "services/custom_video_config_service.h"
+#include "services/history_service.h"
+#include "services/sensor_event_service.h"
+#include "services/storage_service.h"
+#include "services/user_config_service.h"
+#include "stores/custom_video_config_store.h"
+#include "stores/history_store.h"
+#include "stores/user_config_store.h"
+#include "utils/loading.h"
+
+#include "test_support.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace vesnor::test {
+
+// Resolutions of one episode as the backend would list them, all of them playable clips.
+QJsonArray threeResolutions(const QString& http, qint64 vurlId);
+
+// The player page's controller over a fresh store and registry per test, against the local backend
+// whose 8-second clips it plays through the real engine (headless). Test classes of the player's
+// binary derive from it; its slots run around each of theirs.
+class PlayerFixture : public QObject {
+    Q_OBJECT
+
+protected:
+    QTemporaryDir m_dir;
+    std::unique_ptr<devserver::DevServer> m_server;
+    VideoPlayerController* m_player = nullptr;
+    int m_profile = 0;
+    QStringList m_toasts;
+    QMetaObject::Connection m_toastConnection;
+
+    const devserver::Title* title(const std::function<bool(const devserver::Title&)>& pred) const {
+        for (const auto& t : m_server->catalogue().titles)
+            if (pred(t))
+                return &t;
+        return nullptr;
+    }
+    const devserver::Title* series() const {
+        return title([](const devserver::Title& t) { return t.episodes.size() >= 3 && !t.hasPreview; });
+    }
+    void answerWith(const QString& path, const QJsonValue& data) {
+        devserver::Fault fault;
+        fault.path = QStringLiteral("/Pc") + path;
+        fault.data = data;
+        m_server->addFault(fault);
+    }
+    QString http() const { return m_server->httpBaseUrl().toString(QUrl::StripTrailingSlash); }
+    void open(const devserver::Title& t) {
+        await(m_player->init(
+            QVariantMap{{"id", QString::number(t.id)}, {"name", t.name}, {"entrance", "频道页"}}));
+    }
+    void waitPlaying() {
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->player()->playing() && m_player->player()->position() > 0.2,
+                                 15000);
+    }
+    QList<QJsonObject> sentEvents(const QString& name) {
+        await(SensorEventService::to()->flush());
+        QList<QJsonObject> found;
+        for (const auto& request : m_server->requests()) {
+            const QJsonObject body = request.jsonBody();
+            if (body.value("event").toString() == name)
+                found << QJsonDocument::fromJson(body.value("properties").toString().toUtf8()).object();
+        }
+        return found;
+    }
+
+    // A fresh registry over the store file: storage, analytics, the watch history, the playback
+    // preferences and custom skip points, the root frame and the player page's controller.
+    void openProfile(const QString& storeFile) {
+        Registry::clear();
+        m_server->reset();
+        AppOptions options;
+        options.apiDomains << DomainOption{QStringLiteral("127.0.0.1:%1").arg(m_server->apiPort()), 1};
+        options.caFile = m_server->caFile();
+        AppOptionsHolder::set(options);
+        ApiUrl::initializeDomains();
+        StorageService::Options storage;
+        storage.filePath = storeFile;
+        await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
+            auto s = std::make_unique<StorageService>(storage);
+            co_await s->init();
+            co_return s;
+        }));
+        await(
+            Registry::putAsync<SensorEventService>([]() -> QCoro::Task<std::unique_ptr<SensorEventService>> {
+                using namespace std::chrono_literals;
+                auto s = std::make_unique<SensorEventService>(SensorEventService::Options{1h, 1h, 1s});
+                co_await s->init();
+                co_return s;
+            }));
+        Registry::put(std::make_unique<HistoryService>(nullptr));
+        Registry::put(std::make_unique<UserConfigService>(nullptr));
+        Registry::put(std::make_unique<CustomVideoConfigService>(nullptr));
+        Registry::put(std::make_unique<HistoryStore>(nullptr));
+        Registry::put(std::make_unique<UserConfigStore>(nullptr));
+        Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
+        Registry::put(std::make_unique<RootController>(nullptr));
+        m_player = Registry::put(std::make_unique<VideoPlayerController>(nullptr));
+        m_toasts.clear();
+        disconnect(m_toastConnection);
+        m_toastConnection = connect(LoadingState::instance(), &LoadingState::changed, this, [this] {
+            if (!LoadingState::instance()->text().isEmpty())
+                m_toasts << LoadingState::instance()->text();
+        });
+    }
+    [[nodiscard]] QString storeFile() const {
+        return m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(m_profile));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        devserver::DevServerOptions options;
+        options.cacheDir = m_dir.filePath(QStringLiteral("cache"));
+        options.clipCount = 1;
+        options.clipSeconds = 8;
+        m_server = std::make_unique<devserver::DevServer>(options);
+        QString error;
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->isMediaReady(), 120000);
+        VideoEngine::Options engine;
+        engine.headless = true;
+        VideoEngine::setDefaultOptions(engine);
+    }
+
+    void init() { openProfile(m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(++m_profile))); }
+
+    void cleanup() {
+        disconnect(m_toastConnection);
+        QTest::qWait(100);
+        Registry::clear();
+    }
+};
+
+} // namespace vesnor::test
