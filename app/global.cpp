@@ -83,8 +83,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
     // (4: the ad configuration service arrives with the ads.)
     co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
     co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
-    // (7-11: version check, updater, history, user config and custom skip points arrive with their
-    // features.)
+    // (7-8: the version check and the updater arrive with their features.)
     co_await putInitialised<HistoryService>([] { return std::make_unique<HistoryService>(nullptr); });
     co_await putInitialised<UserConfigService>([] { return std::make_unique<UserConfigService>(nullptr); });
     co_await putInitialised<CustomVideoConfigService>(
@@ -96,8 +95,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
 }
 
 void Global::getPut() {
-    // (HistoryStore, UserConfigStore, CustomVideoConfigStore and DownloadStore come first with their
-    // features.)
+    // (DownloadStore joins these with its feature.)
     Registry::put(std::make_unique<HistoryStore>(nullptr));
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));

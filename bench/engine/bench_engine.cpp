@@ -10,6 +10,8 @@
 #include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 
+#include "../bench_support.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,17 +34,13 @@
 #include <vector>
 
 using namespace vesnor;
+using vesnor::bench::median;
+using vesnor::bench::pause;
+using vesnor::bench::waitFor;
 
 namespace {
 
 QTextStream out(stdout);
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 double rssMiB() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -56,29 +54,6 @@ double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop (sleeping in it, not spinning, so CPU figures stay honest) until `done` or the
-// timeout; false on timeout.
-template <class F> bool waitFor(F done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 struct Screen {

@@ -11,6 +11,8 @@
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
 
+#include "../bench_support.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -31,37 +33,11 @@ Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
 using namespace vesnor;
+using vesnor::bench::median;
+using vesnor::bench::pause;
+using vesnor::bench::waitFor;
 
 namespace {
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// Runs the event loop (sleeping, not spinning) until done() holds or the timeout passes.
-template <class F> bool waitFor(F done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(2);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double mpvFirstFrameMs(const QString& address, const QString& caFile) {
     QStringList args{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "core/registry.h"
+
 #include <QCoreApplication>
 
 namespace vesnor::test {
@@ -22,6 +24,14 @@ bool hasNamedFunctions(const QObject& test, const QStringList& arguments) {
     return !named;
 }
 } // namespace
+
+StorageService* putStorage(const StorageService::Options& options) {
+    return await(Registry::putAsync<StorageService>([options]() -> QCoro::Task<std::unique_ptr<StorageService>> {
+        auto storage = std::make_unique<StorageService>(options);
+        co_await storage->init();
+        co_return storage;
+    }));
+}
 
 int runTestClasses(std::initializer_list<TestClassFactory> factories, int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();

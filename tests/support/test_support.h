@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/storage_service.h"
+
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Opens a store the way start-up does and registers it.
+StorageService* putStorage(const StorageService::Options& options);
 
 // Runs the test classes of one area's binary in turn. When test functions are named on the command
 // line, only the classes that have them run. Returns the number of failures.

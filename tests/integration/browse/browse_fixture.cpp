@@ -33,11 +33,7 @@ void BrowseFixture::setUpClient() {
                                      std::chrono::milliseconds(3000)});
     StorageService::Options storage;
     storage.filePath = m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(++m_profile));
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
     Registry::put(std::make_unique<RootController>(nullptr));
 }
 

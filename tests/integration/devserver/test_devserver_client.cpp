@@ -27,11 +27,7 @@ void TestDevServer::useClient(const QStringList& hosts, const QByteArray& token)
 
     StorageService::Options storage;
     storage.filePath = m_dir.filePath(QStringLiteral("client-%1/store.sqlite").arg(QString::number(qHash(token))));
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
     await(StorageStone::setToken(QString::fromLatin1(token)));
 }
 

@@ -53,11 +53,7 @@ void HistoryEnv::openStorage() {
     StorageService::Options storage;
     storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
     storage.keychain = m_keychain;
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
 }
 
 void HistoryEnv::open(bool signIn) {

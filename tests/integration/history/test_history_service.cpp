@@ -402,9 +402,11 @@ private Q_SLOTS:
         const auto& second = title.episodes.at(1);
         const QString vodId = QString::number(title.id);
         m_env.answerWith(ApiPaths::userHistoryIndex, QJsonObject{{"list", QJsonArray{serverRecord(vodId, second.name, "61")}}});
-        m_env.delay(ApiPaths::resourceGetVodInfo, 400);
+        m_env.delay(ApiPaths::resourceGetVodInfo, 1500);
 
         QCoro::Task<QList<History>> sync = service()->syncFromRemote(20);
+        // The merge has found no local record for the episode and is waiting for the title's details.
+        QTRY_VERIFY(!m_env.requests(ApiPaths::resourceGetVodInfo).isEmpty());
         // While the title's details are on their way the player saves twice, once for that very episode.
         await(service()->updateLocalHistory(77, vodInfo("4242"), 1, "第1集"));
         await(service()->updateLocalHistory(5, HistoryEnv::vodInfoOf(title), second.vurlId, second.name));

@@ -97,11 +97,7 @@ protected:
         ApiUrl::initializeDomains();
         StorageService::Options storage;
         storage.filePath = storeFile;
-        await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-            auto s = std::make_unique<StorageService>(storage);
-            co_await s->init();
-            co_return s;
-        }));
+        putStorage(storage);
         await(
             Registry::putAsync<SensorEventService>([]() -> QCoro::Task<std::unique_ptr<SensorEventService>> {
                 using namespace std::chrono_literals;

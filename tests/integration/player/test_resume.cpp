@@ -307,11 +307,7 @@ int resumeChildMain() {
     ApiUrl::initializeDomains();
     StorageService::Options storage;
     storage.filePath = qEnvironmentVariable("VESNOR_RESUME_STORE");
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
     Registry::put(std::make_unique<HistoryService>(nullptr));
     Registry::put(std::make_unique<HistoryStore>(nullptr));
     Registry::put(std::make_unique<UserConfigStore>(nullptr));

@@ -65,11 +65,7 @@ void TestPreferences::openServices() {
     StorageService::Options storage;
     storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
     storage.keychain = m_keychain;
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
     const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
     await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
         auto c = std::make_unique<ConfigService>(platform);

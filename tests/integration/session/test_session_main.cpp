@@ -64,11 +64,7 @@ void TestSession::openServices(const QString& deviceId) {
     StorageService::Options storage;
     storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
     storage.keychain = m_keychain;
-    await(Registry::putAsync<StorageService>([storage]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto s = std::make_unique<StorageService>(storage);
-        co_await s->init();
-        co_return s;
-    }));
+    putStorage(storage);
     m_system->device.deviceId = deviceId;
     const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
     await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {

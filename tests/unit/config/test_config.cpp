@@ -65,11 +65,7 @@ class TestConfig : public QObject {
     StorageService* openStorage() {
         StorageService::Options options;
         options.filePath = m_profile->file(QStringLiteral("store.sqlite"));
-        return await(Registry::putAsync<StorageService>([options]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-            auto s = std::make_unique<StorageService>(options);
-            co_await s->init();
-            co_return s;
-        }));
+        return putStorage(options);
     }
 
     ConfigService* startConfig() {

@@ -106,11 +106,7 @@ StorageService* TelemetryFixture::openStorage() {
     StorageService::Options options;
     options.filePath = profile->file(QStringLiteral("store.sqlite"));
     options.keychainKey = QStringLiteral("telemetry-test");
-    return await(Registry::putAsync<StorageService>([options]() -> QCoro::Task<std::unique_ptr<StorageService>> {
-        auto storage = std::make_unique<StorageService>(options);
-        co_await storage->init();
-        co_return storage;
-    }));
+    return putStorage(options);
 }
 
 ConfigService* TelemetryFixture::startConfig() {
