@@ -513,10 +513,13 @@ void PlayerCoreController::_onPosition(double position) {
         return;
     }
     if (duration != 0) {
-        // Every 5 s of playback, and after a seek back or a long seek forward.
+        // Every 5 s of playback, and after a seek back or a long seek forward. A seek lands on a frame
+        // that may sit a hair before its target (0.96 s for 1 s): only a step back of a second or more
+        // is the viewer going back, or a resume would save its own landing point as "0".
         const auto second = qint64(std::floor(position));
         const qint64 moved = second - m_lastSavedSecond;
-        if (moved > 4 || moved < 0) {
+        const bool wentBack = moved < 0 && position <= double(m_lastSavedSecond) - 1;
+        if (moved > 4 || wentBack) {
             _saveHistory(second);
             m_lastSavedSecond = second;
         }

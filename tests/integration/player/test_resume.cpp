@@ -86,8 +86,9 @@ private Q_SLOTS:
             double position;
             std::optional<qint64> saved;
         };
-        // 4 s after the last save is not enough; 5 s is; going back always saves.
-        const QList<Step> steps{{4.2, std::nullopt}, {5.1, 5}, {6.9, 5}, {2.3, 2}, {6.0, 2}, {7.4, 7}};
+        // 4 s after the last save is not enough; 5 s is; going back a second or more saves, a landing a
+        // hair before the saved second does not.
+        const QList<Step> steps{{4.2, std::nullopt}, {5.1, 5}, {6.9, 5}, {2.3, 2}, {6.0, 2}, {7.4, 7}, {6.95, 7}};
         for (const Step& step : steps) {
             Q_EMIT engine->positionChanged(step.position);
             QTRY_COMPARE(savedPosition(*t, episode), step.saved);
@@ -122,7 +123,10 @@ private Q_SLOTS:
         open(*t);
         waitPlaying();
         if (resumedAt > 0) {
+            QTRY_COMPARE(m_player->lastSavedSecond(), resumedAt);
+            QTest::qWait(500); // the landing point is not taken for a step back
             QCOMPARE(m_player->lastSavedSecond(), resumedAt);
+            QCOMPARE(savedPosition(*t, t->episodes.first().vurlId), std::optional<qint64>(saved));
             QVERIFY2(!seenBetween(0.2, resumedAt - 0.2), "playback jumped to the resume point");
         } else {
             QVERIFY(m_player->lastSavedSecond() == 0);
