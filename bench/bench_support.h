@@ -3,6 +3,8 @@
 // Small helpers the benchmarks share: medians, and event-loop waits that sleep in the loop rather than
 // spin, so that CPU figures taken around them stay honest.
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -38,6 +40,28 @@ inline void pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the mpv program (no configuration, no sound, quiet) with the given arguments to its end:
+// milliseconds of wall-clock time, or -1 when it did not start, timed out or failed.
+inline double runMpv(const QStringList& arguments, int timeoutMs) {
+    QProcess mpv;
+    QElapsedTimer clock;
+    clock.start();
+    mpv.start(QStringLiteral("mpv"), QStringList{QStringLiteral("--no-config"), QStringLiteral("--ao=null"),
+                                                 QStringLiteral("--really-quiet")} +
+                                         arguments);
+    if (!mpv.waitForStarted(5000) || !waitFor([&] { return mpv.state() == QProcess::NotRunning; }, timeoutMs))
+        return -1;
+    return mpv.exitCode() == 0 ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+// The mpv program drawing through the same OpenGL path as the client, until its first frame.
+inline double mpvFirstFrameMs(const QString& address, const QString& caFile = {}) {
+    QStringList arguments{QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--frames=1")};
+    if (!caFile.isEmpty())
+        arguments << QStringLiteral("--tls-verify=yes") << QStringLiteral("--tls-ca-file=") + caFile;
+    return runMpv(arguments << address, 30000);
 }
 
 } // namespace vesnor::bench

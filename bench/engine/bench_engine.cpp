@@ -35,6 +35,8 @@
 
 using namespace vesnor;
 using vesnor::bench::median;
+using vesnor::bench::mpvFirstFrameMs;
+using vesnor::bench::runMpv;
 using vesnor::bench::pause;
 using vesnor::bench::waitFor;
 
@@ -82,20 +84,6 @@ double firstFrameMs(const QString& address) {
     if (!waitFor([&] { return drawn; }, 20000))
         return -1;
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// ms from starting the mpv program to its exit after showing one frame.
-double mpvFirstFrameMs(const QString& address) {
-    QProcess mpv;
-    QElapsedTimer clock;
-    clock.start();
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--ao=null"),
-                                      QStringLiteral("--frames=1"), QStringLiteral("--really-quiet"), address});
-    if (!mpv.waitForStarted(5000))
-        return -1;
-    if (!waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 30000))
-        return -1;
-    return mpv.exitCode() == 0 ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
 } // namespace
@@ -219,13 +207,10 @@ int main(int argc, char** argv) {
         engine.dispose();
 
         const double child0 = cpuSeconds(RUSAGE_CHILDREN);
-        QProcess mpv;
-        clock.restart();
-        mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--ao=null"),
-                                          QStringLiteral("--length=30"), QStringLiteral("--really-quiet"),
-                                          QStringLiteral("--geometry=960x540"), hd});
-        waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 90000);
-        const double theirCpu = (cpuSeconds(RUSAGE_CHILDREN) - child0) / (double(clock.elapsed()) / 1000.0) * 100.0;
+        const double ran = runMpv({QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
+                                   QStringLiteral("--length=30"), QStringLiteral("--geometry=960x540"), hd},
+                                  90000);
+        const double theirCpu = ran > 0 ? (cpuSeconds(RUSAGE_CHILDREN) - child0) / (ran / 1000.0) * 100.0 : 0;
         out << "CPU while playing 720p for 30 s into a window: engine " << ourCpu << " %, mpv program " << theirCpu << " %, ratio "
             << (theirCpu > 0 ? ourCpu / theirCpu : 0) << Qt::endl;
     }
@@ -245,12 +230,8 @@ int main(int argc, char** argv) {
         const double ourCpu = (cpuSeconds(RUSAGE_SELF) - cpu0) / (double(clock.elapsed()) / 1000.0) * 100.0;
         engine.dispose();
         const double child0 = cpuSeconds(RUSAGE_CHILDREN);
-        QProcess mpv;
-        clock.restart();
-        mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
-                                          QStringLiteral("--length=20"), QStringLiteral("--really-quiet"), hd});
-        waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 90000);
-        const double theirCpu = (cpuSeconds(RUSAGE_CHILDREN) - child0) / (double(clock.elapsed()) / 1000.0) * 100.0;
+        const double ran = runMpv({QStringLiteral("--vo=null"), QStringLiteral("--length=20"), hd}, 90000);
+        const double theirCpu = ran > 0 ? (cpuSeconds(RUSAGE_CHILDREN) - child0) / (ran / 1000.0) * 100.0 : 0;
         out << "CPU while playing 720p for 20 s without picture: engine " << ourCpu << " %, mpv program " << theirCpu
             << " %, ratio " << (theirCpu > 0 ? ourCpu / theirCpu : 0) << Qt::endl;
     }

@@ -34,27 +34,9 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
 using namespace vesnor;
 using vesnor::bench::median;
+using vesnor::bench::mpvFirstFrameMs;
 using vesnor::bench::pause;
 using vesnor::bench::waitFor;
-
-namespace {
-
-double mpvFirstFrameMs(const QString& address, const QString& caFile) {
-    QStringList args{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
-                     QStringLiteral("--ao=null"), QStringLiteral("--frames=1"), QStringLiteral("--really-quiet")};
-    if (!caFile.isEmpty())
-        args << QStringLiteral("--tls-verify=yes") << QStringLiteral("--tls-ca-file=") + caFile;
-    args << address;
-    QProcess mpv;
-    QElapsedTimer clock;
-    clock.start();
-    mpv.start(QStringLiteral("mpv"), args);
-    if (!mpv.waitForStarted(5000) || !waitFor([&] { return mpv.state() == QProcess::NotRunning; }, 30000))
-        return -1;
-    return mpv.exitCode() == 0 ? double(clock.nsecsElapsed()) / 1e6 : -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
