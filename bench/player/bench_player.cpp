@@ -1,13 +1,17 @@
 // Card click to first drawn video frame in the whole client (page switch, three parallel loads over
-// loopback TLS, episode and resolution choice, engine open, HLS fetch, decode, draw), against the mpv
-// program started on the address the client chose, trusting the same CA, until its first frame.
+// loopback TLS, episode and resolution choice, engine open, HLS fetch, decode, draw), against two
+// baselines on the address the client chose: the client's own engine opening it on the shown player
+// page until its first drawn frame (what the click path adds), and the mpv program started on it,
+// trusting the same CA, until its first frame.
 #include "shell.h"
 
 #include "core/app_options.h"
+#include "core/detach.h"
 #include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "player/title_state.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
 
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
     QObject::connect(engine, &VideoEngine::frameDrawn, [&] { drawn = true; });
     const QString caFile = AppOptionsHolder::get().caFile;
 
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, engineAlone, theirs;
     for (int round = 0; round < rounds; ++round) {
         RootController::to()->selectCategory();
         waitFor([&] { return !engine->playing() && engine->duration() == 0; }, 10000);
@@ -100,19 +104,33 @@ int main(int argc, char** argv) {
             continue;
         }
         const double a = double(clock.nsecsElapsed()) / 1e6;
-        const QString address = player->currentMediaUrl();
-        RootController::to()->selectCategory(); // stops the client's player before the baseline runs
-        waitFor([&] { return !engine->playing(); }, 10000);
+        const QString address = player->core().title().currentMediaUrl();
+        RootController::to()->selectCategory(); // stops the client's player before the baselines run
+        waitFor([&] { return !engine->playing() && engine->duration() == 0; }, 10000);
+
+        // The engine alone: the player page shown with nothing open, then the same address.
+        RootController::to()->selectVideoPlayer();
+        pause(500);
+        drawn = false;
+        clock.restart();
+        detach(engine->open(address));
+        const double c = waitFor([&] { return drawn; }, 30000) ? double(clock.nsecsElapsed()) / 1e6 : -1;
+        RootController::to()->selectCategory();
+        waitFor([&] { return !engine->playing() && engine->duration() == 0; }, 10000);
+
         const double b = mpvFirstFrameMs(address, caFile);
-        std::printf("round %d: client %.1f ms, mpv %.1f ms\n", round + 1, a, b);
+        std::printf("round %d: client %.1f ms, engine alone %.1f ms, mpv %.1f ms\n", round + 1, a, c, b);
         std::fflush(stdout);
         ours.push_back(a);
+        if (c > 0)
+            engineAlone.push_back(c);
         if (b > 0)
             theirs.push_back(b);
     }
-    const double mOurs = median(ours), mTheirs = median(theirs);
-    std::printf("card click to first drawn frame, median: client %.1f ms, mpv program %.1f ms, ratio %.2f\n", mOurs,
-                mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
+    const double mOurs = median(ours), mEngine = median(engineAlone), mTheirs = median(theirs);
+    std::printf("card click to first drawn frame, median: client %.1f ms, engine alone %.1f ms (ratio %.2f), "
+                "mpv program %.1f ms (ratio %.2f)\n",
+                mOurs, mEngine, mEngine > 0 ? mOurs / mEngine : 0.0, mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
     shell.shutdown();
     return 0;
 }

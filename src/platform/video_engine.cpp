@@ -203,6 +203,8 @@ std::shared_ptr<EngineWait> VideoEngine::beginNewFile(bool loading) {
     d->expectedEntry = -1;
     d->pendingSeek.reset();
     d->seekingTo.reset();
+    d->startAt.reset();
+    d->confirmingStart = false;
     // What the previous file reported must not show through before the new one reports.
     auto& o = d->observed;
     o.timePos = o.duration = o.cacheTime = 0;
@@ -212,7 +214,7 @@ std::shared_ptr<EngineWait> VideoEngine::beginNewFile(bool loading) {
     return wait;
 }
 
-QCoro::Task<> VideoEngine::open(QString address, bool play) {
+QCoro::Task<> VideoEngine::open(QString address, bool play, double start) {
     if (!d)
         co_return;
     const auto keep = d;
@@ -223,10 +225,19 @@ QCoro::Task<> VideoEngine::open(QString address, bool play) {
     const QString scheme = url.scheme().toLower();
     const bool network = url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
     if (network) {
-        setFlag("pause", !play);
-        // The address is only ever the argument of the load, never parsed as options.
+        // A start this close to 0 would aim before the stream's first packet (see seek()).
+        const bool inside = std::isfinite(start) && start > Private::kEdgeLead;
+        // Loaded paused when starting inside: mpv plays a start past the end straight into the end,
+        // which is only known once the duration is.
+        setFlag("pause", !play || inside);
+        keep->startAt = inside ? std::optional<double>(start) : std::nullopt;
+        keep->playAfterStart = play;
+        // The address is only ever the argument of the load, never parsed as options; the start is
+        // a number we wrote.
         const QByteArray bytes = address.toUtf8();
-        command({"loadfile", bytes.constData(), "replace"}, tagged(Tag::load, keep->serial));
+        const QByteArray startOption = inside ? "start=" + QByteArray::number(start, 'f', 3) : QByteArray();
+        command({"loadfile", bytes.constData(), "replace", inside ? startOption.constData() : nullptr},
+                tagged(Tag::load, keep->serial));
     } else {
         keep->loading = false;
         command({"stop"});
@@ -274,7 +285,7 @@ QCoro::Task<> VideoEngine::stop() {
 void VideoEngine::seek(double seconds) {
     if (!d || !std::isfinite(seconds))
         return;
-    if (d->loading) {
+    if (d->loading || d->confirmingStart) {
         // Applied once the file is loaded and its duration known, never racing the load.
         d->pendingSeek = seconds;
         return;
@@ -370,13 +381,13 @@ void VideoEngine::refreshState() {
         return;
     const auto keep = d;
     const auto& o = keep->observed;
-    const bool loaded = keep->loaded;
+    const bool loaded = keep->loaded && !keep->confirmingStart;
     const double duration = loaded ? std::max(0.0, o.duration) : 0.0;
     const double end = duration > 0 ? duration : std::numeric_limits<double>::max();
     const double position = loaded ? std::clamp(o.timePos, 0.0, end) : 0.0;
     const bool playing = loaded && !o.pause && !o.idle && !o.eof;
     const bool completed = loaded && o.eof;
-    const bool buffering = keep->loading || (loaded && o.pausedForCache);
+    const bool buffering = keep->loading || keep->confirmingStart || (loaded && o.pausedForCache);
     const double buffered = loaded ? std::clamp(o.cacheTime, 0.0, end) : 0.0;
 
     const bool keepScreenOn = playing && !keep->headless;

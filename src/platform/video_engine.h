@@ -57,7 +57,9 @@ public:
     // Loads the address, starting playback at once unless play is false. Completes when the file is
     // loaded (duration known) or has failed (errorOccurred emitted). A later open replaces an
     // earlier one still loading; the earlier task then completes too.
-    QCoro::Task<> open(QString address, bool play = true);
+    // A start position opens the file there, so nothing before it is ever shown (a resume); a start
+    // at or past the end of the file starts at its beginning instead.
+    QCoro::Task<> open(QString address, bool play = true, double start = 0);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();

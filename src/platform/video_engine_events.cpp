@@ -114,6 +114,15 @@ void VideoEngine::handleEvent(const mpv_event& event, QStringList& errors, bool&
         const auto& prop = *static_cast<const mpv_event_property*>(event.data);
         if (event.error >= 0)
             p.observed.duration = doubleOf(prop, p.observed.duration);
+        p.confirmingStart = false;
+        if (const auto start = std::exchange(p.startAt, std::nullopt)) {
+            // Opened inside the file: from the beginning when that was at or past the end.
+            if (!p.pendingSeek && p.observed.duration > 0 && *start >= p.observed.duration)
+                p.pendingSeek = 0.0;
+            setFlag("pause", !p.playAfterStart);
+            p.observed.pause = !p.playAfterStart;
+            p.observed.eof = p.observed.eof && !p.pendingSeek;
+        }
         if (p.pendingSeek) {
             const double seconds = *std::exchange(p.pendingSeek, std::nullopt);
             seek(seconds);
@@ -172,6 +181,7 @@ void VideoEngine::finishLoad() {
     Private& p = *d;
     p.loading = false;
     p.loaded = true;
+    p.confirmingStart = p.startAt.has_value();
     // Settled when the duration is in hand: the reply follows every change mpv made before it.
     mpv_get_property_async(p.mpv, tagged(Tag::loadedDuration, p.serial), "duration", MPV_FORMAT_DOUBLE);
 }

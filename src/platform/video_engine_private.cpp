@@ -175,9 +175,14 @@ void VideoEngine::Private::useVideoOutput(bool drawn) {
     // mpv dropped with its render context is not chosen again. So the file is loaded again at the same
     // position and pause state, the engine's reported state held meanwhile: a short stall, no jump.
     // Another change while the file loads again keeps the position that load was going to.
-    const double at = loaded ? std::max(0.0, observed.timePos) : reloading ? reloadAt : pendingSeek.value_or(0.0);
+    // A file loaded at a start not yet confirmed has shown nothing either: it loads at that start again.
+    const bool shown = loaded && !confirmingStart;
+    const double at = shown ? std::max(0.0, observed.timePos)
+                            : reloading ? reloadAt
+                                        : startAt ? *startAt : pendingSeek.value_or(0.0);
     ++serial;
-    reloading = loaded || reloading; // a first load under way has shown nothing yet and simply starts again
+    reloading = shown || reloading; // a first load under way has shown nothing yet and simply starts again
+    confirmingStart = false;
     reloadAt = at;
     loaded = false;
     loading = true;

@@ -138,6 +138,13 @@ struct VideoEngine::Private : std::enable_shared_from_this<VideoEngine::Private>
     bool videoOutput = false;     // the render API output is on (an item has a render context)
     bool reloading = false;       // loading the same file again for an output change; state held
     double reloadAt = 0;          // where that load starts
+    // An open that starts inside the file (a resume): loaded paused at that point, then checked
+    // against the duration before it plays (a start at or past the end starts at the beginning).
+    std::optional<double> startAt;
+    bool playAfterStart = false;
+    // Loaded at such a start, until the duration tells whether it was inside the file: the engine
+    // still reports a load under way, so that nothing of a start past the end shows through.
+    bool confirmingStart = false;
     std::vector<std::shared_ptr<EngineWait>> openWaits;
     std::vector<std::shared_ptr<EngineWait>> stopWaits;
 };

@@ -47,27 +47,22 @@ CategoryController* CategoryController::create(QQmlEngine*, QJSEngine*) {
 
 void CategoryController::onInit() {
     detach(_fetchCategoryList());
-    // The side bar holds the selection; it is there whichever of the two views is built first.
-    if (auto* sideBar = SideBarController::create(nullptr, nullptr)) {
-        m_channelConnection = connect(sideBar, &SideBarController::selectedChannelChanged, this, [this] {
-            _setCurrentBannerIndex(0);
-            detach(_fetchCategoryList());
-        });
-    }
+    if (auto* sideBar = SideBarController::create(nullptr, nullptr))
+        connect(sideBar, &SideBarController::selectedChannelChanged, this, &CategoryController::showChannel);
 }
 
 void CategoryController::onClose() {
-    disconnect(m_channelConnection);
     _stopBannerTimer();
     m_stripOffset = m_stripViewport = m_stripContent = 0;
 }
 
-std::optional<qint64> CategoryController::pid() const {
-    auto* sideBar = Registry::tryFind<SideBarController>();
-    if (!sideBar || !sideBar->selectedChannel())
-        return std::nullopt;
-    return sideBar->selectedChannel()->pid;
+void CategoryController::showChannel(const std::optional<Channel>& channel) {
+    m_channel = channel;
+    _setCurrentBannerIndex(0);
+    detach(_fetchCategoryList());
 }
+
+std::optional<qint64> CategoryController::pid() const { return m_channel ? m_channel->pid : std::nullopt; }
 
 bool CategoryController::isCategoryEmpty() const {
     return !m_category || (m_category->banner.isEmpty() && m_category->list.isEmpty());
@@ -223,9 +218,7 @@ void CategoryController::onClickBanner() {
     switch (banner->type.value_or(0)) {
     case 1:
         RootController::to()->selectVideoPlayer(
-            QVariantMap{{QStringLiteral("id"), banner->vodId ? QString::number(*banner->vodId) : QString()},
-                        {QStringLiteral("name"), orEmpty(banner->title)},
-                        {QStringLiteral("entrance"), QStringLiteral("频道页")}});
+            playRequest(banner->vodId ? QString::number(*banner->vodId) : QString(), orEmpty(banner->title)));
         break;
     case 3:
     case 13:
@@ -244,10 +237,16 @@ void CategoryController::onClickBanner() {
     }
 }
 
+PlayRequest CategoryController::playRequest(const QString& vodId, const QString& name) const {
+    PlayRequest request;
+    request.vodId = vodId;
+    request.name = name;
+    request.entrance = QStringLiteral("频道页");
+    return request;
+}
+
 void CategoryController::onClickItem(const CategoryVideo& video) {
-    RootController::to()->selectVideoPlayer(QVariantMap{{QStringLiteral("id"), orEmpty(video.vodId)},
-                                                        {QStringLiteral("entrance"), QStringLiteral("频道页")},
-                                                        {QStringLiteral("name"), displayName(video)}});
+    RootController::to()->selectVideoPlayer(playRequest(orEmpty(video.vodId), displayName(video)));
 }
 
 void CategoryController::onClickMore(const CategorySession& section) {

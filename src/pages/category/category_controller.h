@@ -4,7 +4,9 @@
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/category.h"
+#include "models/channel.h"
 #include "platform/url_opener.h"
+#include "player/play_request.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] bool hasCategory() const { return m_category.has_value(); }
     [[nodiscard]] bool isCategoryEmpty() const;
     [[nodiscard]] std::optional<qint64> pid() const;
+    // The channel to show, as the side bar selects it: the page starts again at its first banner.
+    void showChannel(const std::optional<Channel>& channel);
     [[nodiscard]] QList<CategorySession> sessions() const;
     [[nodiscard]] std::optional<CategoryBanner> currentBanner() const;
     [[nodiscard]] QString currentBannerUrl() const;
@@ -120,7 +124,9 @@ private:
     qreal m_stripContent = 0;
     quint64 m_fetchSequence = 0;
     std::shared_ptr<UrlOpener> m_urlOpener;
-    QMetaObject::Connection m_channelConnection;
+    [[nodiscard]] PlayRequest playRequest(const QString& vodId, const QString& name) const;
+
+    std::optional<Channel> m_channel;
 };
 
 } // namespace vesnor

@@ -91,12 +91,12 @@ void HistoryController::selectHistory(const History& record) {
     auto* root = Registry::tryFind<RootController>();
     if (!root)
         return;
-    root->selectVideoPlayer(QVariantMap{
-        {QStringLiteral("id"), orEmpty(record.vodId)},
-        {QStringLiteral("name"), orEmpty(record.vodName)},
-        {QStringLiteral("history"), QVariant::fromValue(record)},
-        {QStringLiteral("entrance"), QStringLiteral("观看历史")},
-    });
+    PlayRequest request;
+    request.vodId = orEmpty(record.vodId);
+    request.name = orEmpty(record.vodName);
+    request.history = record;
+    request.entrance = QStringLiteral("观看历史");
+    root->selectVideoPlayer(std::move(request));
 }
 
 void HistoryController::onDeleteHistory(int index) {

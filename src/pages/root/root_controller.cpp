@@ -27,7 +27,7 @@ RootController* RootController::create(QQmlEngine*, QJSEngine*) {
     return controller;
 }
 
-void RootController::setPageHooks(RootPageIndex::Value page, PageHooks hooks) { m_hooks[page] = std::move(hooks); }
+void RootController::setPage(RootPageIndex::Value index, ContentPage* controller) { m_pages[index] = controller; }
 
 void RootController::onInit() {
     m_visits = {HistoryItem{RootPageIndex::discover, {}}};
@@ -72,14 +72,14 @@ void RootController::_setCurrent(RootPageIndex::Value page) {
     Q_EMIT currentIndexChanged();
 }
 
-void RootController::_reset(RootPageIndex::Value page) {
-    if (const auto& reset = hooks(page).reset)
-        reset();
+void RootController::_reset(RootPageIndex::Value index) {
+    if (ContentPage* controller = page(index))
+        controller->leavePage();
 }
 
-void RootController::_runInit(RootPageIndex::Value page, const QVariant& args) {
-    if (const auto& init = hooks(page).init)
-        init(args);
+void RootController::_runInit(RootPageIndex::Value index, const QVariant& args) {
+    if (ContentPage* controller = page(index))
+        controller->enterPage(args);
 }
 
 void RootController::_resetOnLeave(RootPageIndex::Value target) {
@@ -124,9 +124,9 @@ void RootController::select(RootPageIndex::Value page, const QVariant& args) {
     switch (page) {
     case RootPageIndex::videoPlayer:
     case RootPageIndex::shortPlayer:
-        _runInit(page, args);
-        if (!wasVideoVisit && hooks(page).onEnterFromElsewhere)
-            hooks(page).onEnterFromElsewhere();
+        _runInit(page, _withBrowsingChannel(args));
+        if (ContentPage* controller = this->page(page); controller && !wasVideoVisit)
+            controller->enteredFromElsewhere();
         break;
     case RootPageIndex::oneGame:
         if (args.isValid() && !args.isNull())
@@ -151,6 +151,22 @@ void RootController::select(RootPageIndex::Value page, const QVariant& args) {
 void RootController::selectDiscover() { select(RootPageIndex::discover, {}); }
 void RootController::selectCategory() { select(RootPageIndex::category, {}); }
 void RootController::selectVideoPlayer(const QVariant& args) { select(RootPageIndex::videoPlayer, args); }
+
+void RootController::selectVideoPlayer(const PlayRequest& request) { select(RootPageIndex::videoPlayer, request.toArgs()); }
+
+// A title opened in a player goes with the channel being browsed, unless its caller named one.
+QVariant RootController::_withBrowsingChannel(const QVariant& args) const {
+    if (args.typeId() != QMetaType::QVariantMap)
+        return args;
+    QVariantMap map = args.toMap();
+    if (map.value(QStringLiteral("channel")).toString().isEmpty())
+        map.insert(QStringLiteral("channel"), m_browsingChannel);
+    return map;
+}
+
+void RootController::setBrowsingChannel(const std::optional<Channel>& channel) {
+    m_browsingChannel = channel ? channel->name.value_or(QString()) : QString();
+}
 void RootController::selectShortPlayer(const QVariant& args) { select(RootPageIndex::shortPlayer, args); }
 void RootController::selectShortVodOverview(const QVariant& channel) {
     select(RootPageIndex::shortVodOverview, channel);
@@ -222,8 +238,8 @@ void RootController::clearAccountHistory() {
 void RootController::startPictureInPicture(int source) {
     try {
         const auto page = source == PipSource::shortPlayer ? RootPageIndex::shortPlayer : RootPageIndex::videoPlayer;
-        const auto& isPlaying = hooks(page).isPlaying;
-        if (!isPlaying || !isPlaying()) {
+        const ContentPage* player = this->page(page);
+        if (!player || !player->isPlayingVideo()) {
             Loading::toast(tr("请先播放视频"));
             return;
         }
@@ -282,15 +298,15 @@ void RootController::requestFocusForCurrentPlayer(int page) {
     const auto target = static_cast<RootPageIndex::Value>(page < 0 ? m_currentIndex : page);
     try {
         for (auto player : {RootPageIndex::videoPlayer, RootPageIndex::shortPlayer, RootPageIndex::shortVodOverview}) {
-            if (player != target && hooks(player).releaseFocus)
-                hooks(player).releaseFocus();
+            if (ContentPage* controller = this->page(player); controller && player != target)
+                controller->unfocusPlayerControls();
         }
         for (auto player : {RootPageIndex::videoPlayer, RootPageIndex::shortPlayer}) {
-            if (hooks(player).blocksFocus && hooks(player).blocksFocus())
+            if (const ContentPage* controller = this->page(player); controller && controller->keysHeldElsewhere())
                 return;
         }
-        if (hooks(target).requestFocus)
-            hooks(target).requestFocus();
+        if (ContentPage* controller = this->page(target))
+            controller->focusPlayerControls();
     } catch (const std::exception& e) {
         qCDebug(lcRoot) << "focus request failed:" << e.what();
     }

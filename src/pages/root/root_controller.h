@@ -2,6 +2,9 @@
 
 #include "core/lifecycle.h"
 #include "core/registry.h"
+#include "models/channel.h"
+#include "pages/root/content_page.h"
+#include "player/play_request.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,7 +14,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 class QQmlEngine;
@@ -58,18 +60,6 @@ struct HistoryItem {
     QVariant args;
 };
 
-// What a content page's controller offers the root frame. Page controllers install their hooks when
-// they are created; a page without hooks is simply shown.
-struct PageHooks {
-    std::function<void(const QVariant& args)> init;      // the page-specific step of a selection
-    std::function<void()> reset;                         // leaving the page
-    std::function<bool()> isPlaying;                     // players: for picture-in-picture
-    std::function<void()> requestFocus;                  // players: keyboard focus to the controls
-    std::function<void()> releaseFocus;
-    std::function<bool()> blocksFocus;                   // video fullscreen, an ad overlay, ...
-    std::function<void()> onEnterFromElsewhere;          // players: the play-ad schedule on entering
-};
-
 // Decides which content page is shown, keeps a browser-like history of visits, resets a page's
 // controller when the user leaves it, and holds the picture-in-picture state.
 class RootController : public QObject, public Lifecycle, public Registered<RootController> {
@@ -100,11 +90,16 @@ public:
     [[nodiscard]] const QList<HistoryItem>& visits() const { return m_visits; }
     [[nodiscard]] int historyPosition() const { return m_position; }
 
-    void setPageHooks(RootPageIndex::Value page, PageHooks hooks);
+    // The controller of a content page; nullptr takes it away (the page is then simply shown).
+    void setPage(RootPageIndex::Value page, ContentPage* controller);
 
     Q_INVOKABLE void selectDiscover();
     Q_INVOKABLE void selectCategory();
     Q_INVOKABLE void selectVideoPlayer(const QVariant& args = {});
+    // Opens a title in the player.
+    void selectVideoPlayer(const PlayRequest& request);
+    // The channel the viewer browses (from the side bar), which the viewing events of a title name.
+    void setBrowsingChannel(const std::optional<Channel>& channel);
     Q_INVOKABLE void selectShortPlayer(const QVariant& args = {});
     Q_INVOKABLE void selectShortVodOverview(const QVariant& channel = {});
     Q_INVOKABLE void selectOneGame(const QVariant& webCode = {});
@@ -150,10 +145,12 @@ private:
     void _reopen(const HistoryItem& item);
     void _setCurrent(RootPageIndex::Value page);
     void _runInit(RootPageIndex::Value page, const QVariant& args);
+    [[nodiscard]] QVariant _withBrowsingChannel(const QVariant& args) const;
     void _reset(RootPageIndex::Value page);
-    [[nodiscard]] const PageHooks& hooks(RootPageIndex::Value page) const { return m_hooks[page]; }
+    [[nodiscard]] ContentPage* page(RootPageIndex::Value page) const { return m_pages[page]; }
     QCoro::Task<> _postStart();
 
+    QString m_browsingChannel;
     int m_currentIndex = RootPageIndex::discover;
     RootPageIndex::Value m_previous = RootPageIndex::discover;
     QList<HistoryItem> m_visits;
@@ -162,7 +159,7 @@ private:
     bool m_pipMode = false;
     int m_pipSource = PipSource::none;
     QPointF m_pipPosition{0, 0};
-    PageHooks m_hooks[RootPageIndex::count];
+    ContentPage* m_pages[RootPageIndex::count] = {};
 };
 
 } // namespace vesnor

@@ -174,8 +174,11 @@ void SideBarController::_setSelection(std::optional<Channel> channel, std::optio
     m_selectedMicroChannel = std::move(micro);
     if (changed)
         Q_EMIT selectionChanged();
-    if (channelChanged)
-        Q_EMIT selectedChannelChanged();
+    if (channelChanged) {
+        if (auto* root = Registry::tryFind<RootController>())
+            root->setBrowsingChannel(m_selectedChannel);
+        Q_EMIT selectedChannelChanged(m_selectedChannel);
+    }
 }
 
 void SideBarController::onSelectChannel(const Channel& channel) {

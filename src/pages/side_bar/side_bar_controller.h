@@ -108,7 +108,8 @@ Q_SIGNALS:
     void channelsChanged();
     void microChannelsChanged();
     void selectionChanged();
-    void selectedChannelChanged();
+    // The channel the viewer browses now, or none (discover, a short-drama channel of the flyout).
+    void selectedChannelChanged(const std::optional<vesnor::Channel>& channel);
     void flyoutChanged();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "pages/player_core/player_core_controller.h"
+#include "pages/root/content_page.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -10,50 +11,34 @@ class QJSEngine;
 
 namespace vesnor {
 
-// The long-video player page: the core plus the loaders that fill it from the backend — the
-// title's details and recommendations, its comments, its episodes, and for the episode being
-// played its detail and its addresses by resolution.
-class VideoPlayerController : public PlayerCoreController, public Registered<VideoPlayerController> {
+// The long-video player page: the player core over the backend's long videos, in front of the
+// page's views, and the page's place in the root frame.
+class VideoPlayerController : public PlayerCoreController,
+                              public ContentPage,
+                              public Registered<VideoPlayerController> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static constexpr int kPlayListPageSize = 2000;
-    static constexpr int kCommentPageSize = 500;
-
-    // No default argument: QML must reach the registered instance through create().
-    explicit VideoPlayerController(QObject* parent);
+    explicit VideoPlayerController(const PlayerServices& services, QObject* parent = nullptr);
     ~VideoPlayerController() override;
     static VideoPlayerController* create(QQmlEngine*, QJSEngine*);
-
-    [[nodiscard]] const VideoPlayList& videoPlayList() const { return m_videoPlayList; }
-    void videoPlayListValue(VideoPlayList list);
-    // The synthetic episode of a title's preview clip, when it has one.
-    [[nodiscard]] std::optional<VideoPlayUrls> previewPlayUrl() const;
-    [[nodiscard]] QList<VideoPlayUrls> playList() const override;
-
-    QCoro::Task<> fetchVideoInfo() override;
-    QCoro::Task<> fetchComment() override;
-    QCoro::Task<> fetchPlayList() override;
-    QCoro::Task<> fetchPlayUrlConfig() override;
-    QCoro::Task<> fetchPlayUrlDetail();
-    QCoro::Task<> fetchPlayUrlResource();
-    QCoro::Task<std::optional<VideoPlayUrls>> fetchRemoteHistoryUrl() override;
 
     void onInit() override;
     void onClose() override;
 
+    // --- its place in the root frame
+    void enterPage(const QVariant& args) override;
+    void leavePage() override;
+    [[nodiscard]] bool isPlayingVideo() const override;
+    void focusPlayerControls() override { requestVideoControlsFocus(); }
+    void unfocusPlayerControls() override { releaseFocus(); }
+    // The fullscreen controls hold the keys themselves; an ad overlay takes them while it shows.
+    [[nodiscard]] bool keysHeldElsewhere() const override;
+
 protected:
-    void clearPlayList() override { videoPlayListValue(emptyPlayList()); }
     [[nodiscard]] int pipSource() const override;
-
-private:
-    [[nodiscard]] static VideoPlayList emptyPlayList();
-    // A copy of the list whose entry with the id carries the change.
-    void _replaceEpisode(qint64 vurlId, const std::function<VideoPlayUrls(const VideoPlayUrls&)>& change);
-
-    VideoPlayList m_videoPlayList;
 };
 
 } // namespace vesnor

@@ -171,6 +171,40 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(engine.position() > expected + 0.5, kLoadMs);
     }
 
+    // An open that starts inside the file shows nothing before its start; one past the end starts at
+    // the beginning instead of ending at once.
+    void openAtAStartPosition_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<bool>("play");
+        QTest::newRow("inside, playing") << 4.0 << 4.0 << true;
+        QTest::newRow("inside, paused") << 3.0 << 3.0 << false;
+        QTest::newRow("past the end") << 30.0 << 0.0 << true;
+        QTest::newRow("at the end") << double(kClipSeconds) << 0.0 << true;
+    }
+    void openAtAStartPosition() {
+        QFETCH(double, start);
+        QFETCH(double, from);
+        QFETCH(bool, play);
+        VideoEngine engine;
+        QList<double> positions;
+        connect(&engine, &VideoEngine::positionChanged, this, [&positions](double p) { positions << p; });
+        QSignalSpy completed(&engine, &VideoEngine::completedChanged);
+        vesnor::test::await(engine.open(m_clip720, play, start));
+        QVERIFY(engine.duration() > 0);
+        if (play) {
+            QTRY_VERIFY_WITH_TIMEOUT(engine.playing() && engine.position() > from + 1.0, kLoadMs);
+        } else {
+            QTest::qWait(800);
+            QVERIFY(!engine.playing());
+            QVERIFY2(qAbs(engine.position() - from) < 0.3, qPrintable(QString::number(engine.position())));
+        }
+        QCOMPARE(completed.count(), 0);
+        for (double p : positions)
+            if (p > 0)
+                QVERIFY2(p >= from - 0.3 && p < kClipSeconds, qPrintable(QString::number(p)));
+    }
+
     void seekDuringTheLoadWaitsForIt() {
         VideoEngine engine;
         auto opening = engine.open(m_clip720, false);

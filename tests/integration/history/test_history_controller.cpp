@@ -77,10 +77,12 @@ private Q_SLOTS:
     }
 
     void selectingACardOpensThePlayerFromTheHistory() {
-        QVariant opened;
-        PageHooks hooks;
-        hooks.init = [&opened](const QVariant& args) { opened = args; };
-        RootController::to()->setPageHooks(RootPageIndex::videoPlayer, hooks);
+        struct Player : ContentPage {
+            QVariant opened;
+            void enterPage(const QVariant& args) override { opened = args; }
+        } player;
+        QVariant& opened = player.opened;
+        RootController::to()->setPage(RootPageIndex::videoPlayer, &player);
         auto* controller = openPage();
         QVERIFY(controller);
         const History record = controller->items().at(1);
@@ -94,6 +96,7 @@ private Q_SLOTS:
         const QVariant history = args.value("history");
         QVERIFY(history.canConvert<History>());
         QCOMPARE(history.value<History>(), record);
+        RootController::to()->setPage(RootPageIndex::videoPlayer, nullptr);
     }
 
     void deletingACard_data() {

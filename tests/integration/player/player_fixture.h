@@ -7,9 +7,13 @@
 #include "core/registry.h"
 #include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
-#include "pages/root/root_controller.h"
-#include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
+#include "player/playback_controller.h"
+#include "player/player_core.h"
+#include "player/progress_keeper.h"
+#include "player/skip_points.h"
+#include "player/title_state.h"
+#include "player/video_title_source.h"
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
@@ -36,16 +40,16 @@ namespace vesnor::test {
 // Resolutions of one episode as the backend would list them, all of them playable clips.
 QJsonArray threeResolutions(const QString& http, qint64 vurlId);
 
-// The player page's controller over a fresh store and registry per test, against the local backend
-// whose 8-second clips it plays through the real engine (headless). Test classes of the player's
-// binary derive from it; its slots run around each of theirs.
+// A player over the backend's long videos, with a fresh store and registry per test, against the
+// local backend whose 8-second clips it plays through the real engine (headless). Test classes of
+// the player's binary derive from it; its slots run around each of theirs.
 class PlayerFixture : public QObject {
     Q_OBJECT
 
 protected:
     QTemporaryDir m_dir;
     std::unique_ptr<devserver::DevServer> m_server;
-    VideoPlayerController* m_player = nullptr;
+    std::unique_ptr<PlayerCore> m_core;
     int m_profile = 0;
     QStringList m_toasts;
     QMetaObject::Connection m_toastConnection;
@@ -66,13 +70,19 @@ protected:
         m_server->addFault(fault);
     }
     QString http() const { return m_server->httpBaseUrl().toString(QUrl::StripTrailingSlash); }
-    void open(const devserver::Title& t) {
-        await(m_player->init(
-            QVariantMap{{"id", QString::number(t.id)}, {"name", t.name}, {"entrance", "频道页"}}));
+    [[nodiscard]] static PlayRequest request(const devserver::Title& t) {
+        PlayRequest request;
+        request.vodId = QString::number(t.id);
+        request.name = t.name;
+        request.entrance = QStringLiteral("频道页");
+        return request;
     }
+    void open(const devserver::Title& t) { await(playback().open(request(t))); }
+    [[nodiscard]] VideoEngine* engine() const { return m_core->engine(); }
+    [[nodiscard]] TitleState& title() const { return m_core->title(); }
+    [[nodiscard]] PlaybackController& playback() const { return m_core->playback(); }
     void waitPlaying() {
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->player()->playing() && m_player->player()->position() > 0.2,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine()->playing() && engine()->position() > 0.2, 15000);
     }
     QList<QJsonObject> sentEvents(const QString& name) {
         await(SensorEventService::to()->flush());
@@ -86,8 +96,9 @@ protected:
     }
 
     // A fresh registry over the store file: storage, analytics, the watch history, the playback
-    // preferences and custom skip points, the root frame and the player page's controller.
+    // preferences and custom skip points; and a player over them.
     void openProfile(const QString& storeFile) {
+        m_core.reset();
         Registry::clear();
         m_server->reset();
         AppOptions options;
@@ -111,8 +122,13 @@ protected:
         Registry::put(std::make_unique<HistoryStore>(nullptr));
         Registry::put(std::make_unique<UserConfigStore>(nullptr));
         Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
-        Registry::put(std::make_unique<RootController>(nullptr));
-        m_player = Registry::put(std::make_unique<VideoPlayerController>(nullptr));
+        PlayerServices services;
+        services.history = HistoryService::to();
+        services.userConfig = UserConfigStore::to();
+        services.customPoints = CustomVideoConfigStore::to();
+        services.customPointsService = CustomVideoConfigService::to();
+        services.events = SensorEventService::to();
+        m_core = std::make_unique<PlayerCore>(std::make_unique<VideoTitleSource>(services.history), services);
         m_toasts.clear();
         disconnect(m_toastConnection);
         m_toastConnection = connect(LoadingState::instance(), &LoadingState::changed, this, [this] {
@@ -145,6 +161,7 @@ private Q_SLOTS:
     void cleanup() {
         disconnect(m_toastConnection);
         QTest::qWait(100);
+        m_core.reset();
         Registry::clear();
     }
 };

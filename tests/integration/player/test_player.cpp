@@ -1,5 +1,7 @@
 #include "player_fixture.h"
 
+#include "core/detach.h"
+
 using namespace vesnor;
 using namespace vesnor::test;
 
@@ -14,40 +16,85 @@ private Q_SLOTS:
         QJsonArray resources = threeResolutions(http(), t->episodes.first().vurlId);
         answerWith(ApiPaths::resourceVurlDetail, resources);
         open(*t);
-        QTRY_VERIFY(m_player->currentResolution().has_value());
-        QCOMPARE(m_player->currentResolution()->id, std::optional<qint64>(13));
-        QCOMPARE(m_player->currentPlayUrlId(), t->episodes.first().vurlId);
+        QTRY_VERIFY(title().currentResolution().has_value());
+        QCOMPARE(title().currentResolution()->id, std::optional<qint64>(13));
+        QCOMPARE(title().currentPlayUrlId(), t->episodes.first().vurlId);
         waitPlaying();
-        QCOMPARE(m_player->player()->address(), resources.at(2).toObject().value("url").toString());
+        QCOMPARE(engine()->address(), resources.at(2).toObject().value("url").toString());
 
-        await(m_player->changeResolution(11));
-        QCOMPARE(m_player->currentResolution()->id, std::optional<qint64>(11));
-        QCOMPARE(m_player->player()->address(), resources.at(0).toObject().value("url").toString());
+        await(playback().changeResolution(11));
+        QCOMPARE(title().currentResolution()->id, std::optional<qint64>(11));
+        QCOMPARE(engine()->address(), resources.at(0).toObject().value("url").toString());
 
-        await(m_player->switchEpisode(m_player->playList().at(1)));
-        QCOMPARE(m_player->currentPlayUrlId(), t->episodes.at(1).vurlId);
-        QCOMPARE(m_player->currentResolution()->id, std::optional<qint64>(11));
+        await(playback().switchEpisode(title().playList().at(1)));
+        QCOMPARE(title().currentPlayUrlId(), t->episodes.at(1).vurlId);
+        QCOMPARE(title().currentResolution()->id, std::optional<qint64>(11));
         // The same answer for every episode: ids match, so the viewer's choice is kept.
-        QCOMPARE(m_player->player()->address(), resources.at(0).toObject().value("url").toString());
+        QCOMPARE(engine()->address(), resources.at(0).toObject().value("url").toString());
         waitPlaying();
         // Resolutions are asked once per episode and opening.
         const int asked =
             int(m_server->requests(QStringLiteral("/Pc") + ApiPaths::resourceVurlDetail).size());
-        await(m_player->switchEpisode(m_player->playList().at(0)));
+        await(playback().switchEpisode(title().playList().at(0)));
         QCOMPARE(int(m_server->requests(QStringLiteral("/Pc") + ApiPaths::resourceVurlDetail).size()), asked);
+    }
+
+    // A late episode list answers an opening that is no longer current: leaving the page before it
+    // arrives never opens an address, and title A's late list never replaces title B's.
+    void lateAnswersDoNotActOnALeftPage() {
+        const auto* t = series();
+        QVERIFY(t);
+        devserver::Fault slow;
+        slow.path = QStringLiteral("/Pc") + ApiPaths::resourceGetOnePlayList;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        m_server->addFault(slow);
+        QSignalSpy loads(engine(), &VideoEngine::fileLoaded);
+        detach(playback().open(request(*t)));
+        QTRY_COMPARE(m_server->requests(slow.path).size(), 1);
+        await(playback().reset());
+        QTest::qWait(2500);
+        QVERIFY2(engine()->address().isEmpty(), qPrintable(engine()->address()));
+        QCOMPARE(loads.count(), 0);
+        QVERIFY(title().playList().isEmpty());
+        QCOMPARE(title().currentPlayUrlId(), 0);
+        QVERIFY(!title().loading());
+    }
+    void laterTitleKeepsItsList() {
+        const auto* a = series();
+        const auto* b = title([a](const devserver::Title& t) {
+            return t.id != a->id && t.episodes.size() >= 2 && !t.hasPreview;
+        });
+        QVERIFY(a && b);
+        devserver::Fault slow;
+        slow.path = QStringLiteral("/Pc") + ApiPaths::resourceGetOnePlayList;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        m_server->addFault(slow);
+        detach(playback().open(request(*a)));
+        QTRY_COMPARE(m_server->requests(slow.path).size(), 1);
+        open(*b);
+        waitPlaying();
+        QTest::qWait(2000); // A's list has arrived by now
+        QCOMPARE(title().vodId(), QString::number(b->id));
+        QCOMPARE(title().currentPlayUrlId(), b->episodes.first().vurlId);
+        QCOMPARE(title().episodes().urls.size(), b->episodes.size());
+        QCOMPARE(title().episodes().urls.first().vurlId, std::optional<qint64>(b->episodes.first().vurlId));
+        QVERIFY(engine()->address().contains(QStringLiteral("/media/v/%1/").arg(b->episodes.first().vurlId)));
+        QVERIFY(engine()->playing());
     }
 
     void previewOnlyTitlePlaysItsPreview() {
         const auto* t = title([](const devserver::Title& t) { return t.previewOnly() && t.hasPreview; });
         QVERIFY(t);
         open(*t);
-        const auto list = m_player->playList();
+        const auto list = title().playList();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().vurlId, std::optional<qint64>(0));
         QCOMPARE(list.first().name, std::optional<QString>(QStringLiteral("预览")));
-        QCOMPARE(m_player->currentPlayUrlId(), 0);
+        QCOMPARE(title().currentPlayUrlId(), 0);
         waitPlaying();
-        QCOMPARE(m_player->player()->address(), list.first().url.value_or(QString()));
+        QCOMPARE(engine()->address(), list.first().url.value_or(QString()));
         // No episode id: neither detail nor resolutions are asked for.
         QCOMPARE(m_server->requests(QStringLiteral("/Pc") + ApiPaths::resourceVurlDetailShowOne).size(), 0);
         QCOMPARE(m_server->requests(QStringLiteral("/Pc") + ApiPaths::resourceVurlDetail).size(), 0);
@@ -56,17 +103,17 @@ private Q_SLOTS:
     void nextAndPreviousSayWhereTheyGo() {
         const auto* t = series();
         open(*t);
-        QTRY_COMPARE(m_player->currentPlayUrlId(), t->episodes.first().vurlId);
-        m_player->playPrevious();
+        QTRY_COMPARE(title().currentPlayUrlId(), t->episodes.first().vurlId);
+        playback().playPrevious();
         QCOMPARE(m_toasts.constLast(), QStringLiteral("没有上一集"));
-        m_player->playNext();
+        playback().playNext();
         QCOMPARE(m_toasts.constLast(), QStringLiteral("播放下一集"));
-        QTRY_COMPARE(m_player->currentPlayUrlId(), t->episodes.at(1).vurlId);
-        m_player->switchEpisodeAt(int(m_player->playList().size()) - 1);
-        QTRY_VERIFY(m_player->isLastEpisode());
-        m_player->playNext();
+        QTRY_COMPARE(title().currentPlayUrlId(), t->episodes.at(1).vurlId);
+        playback().switchEpisodeAt(int(title().playList().size()) - 1);
+        QTRY_VERIFY(title().isLastEpisode());
+        playback().playNext();
         QCOMPARE(m_toasts.constLast(), QStringLiteral("没有下一集"));
-        m_player->playPrevious();
+        playback().playPrevious();
         QCOMPARE(m_toasts.constLast(), QStringLiteral("播放上一集"));
     }
 
@@ -80,7 +127,7 @@ private Q_SLOTS:
         answerWith(ApiPaths::resourceGetOnePlayList, list);
         open(*t);
         QTRY_VERIFY(m_toasts.contains(QStringLiteral("播放地址获取失败")));
-        QVERIFY(m_player->player()->address().isEmpty());
+        QVERIFY(engine()->address().isEmpty());
     }
 
     // Several end signals within 100 ms are handled once: the episode is loaded again, paused at 0.
@@ -88,76 +135,62 @@ private Q_SLOTS:
         const auto* t = series();
         open(*t);
         waitPlaying();
-        QSignalSpy loads(m_player->player(), &VideoEngine::fileLoaded);
-        m_player->onVideoCompleted();
+        QSignalSpy loads(engine(), &VideoEngine::fileLoaded);
+        playback().onVideoCompleted();
         QTest::qWait(30);
-        m_player->onVideoCompleted();
+        playback().onVideoCompleted();
         QTest::qWait(30);
-        m_player->onVideoCompleted();
+        playback().onVideoCompleted();
         QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 5000);
         QTest::qWait(300);
         QCOMPARE(loads.size(), 1);
-        QVERIFY(!m_player->player()->playing());
-        QVERIFY(m_player->player()->position() < 0.5);
-        QVERIFY(m_player->player()->duration() > 0);
+        QVERIFY(!engine()->playing());
+        QVERIFY(engine()->position() < 0.5);
+        QVERIFY(engine()->duration() > 0);
     }
 
     void realEndOfAShortClipStopsAtItsStart() {
         const auto* t = series();
         open(*t);
         waitPlaying();
-        m_player->player()->seek(m_player->player()->duration() - 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_player->player()->playing() && m_player->player()->position() < 0.5,
+        engine()->seek(engine()->duration() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine()->playing() && engine()->position() < 0.5,
                                  10000);
-        QCOMPARE(m_player->currentPlayUrlId(), t->episodes.first().vurlId);
+        QCOMPARE(title().currentPlayUrlId(), t->episodes.first().vurlId);
     }
 
     void rateIsShownAsTheEngineReportsIt_data() {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("icon");
-        QTest::newRow("1.5") << "1.5"
-                             << "1.5"
-                             << "icon_speed_1_5_n.png";
-        QTest::newRow("0.75") << "0.75"
-                              << "0.75"
-                              << "icon_speed_0_75_n.png";
-        QTest::newRow("3.0") << "3.0"
-                             << "3.0"
-                             << "icon_speed_3_0_n.png";
-        QTest::newRow("1.25 shows the 1.0 picture") << "1.25"
-                                                    << "1.25"
-                                                    << "icon_speed_1_0_n.png";
+        QTest::newRow("1.5") << "1.5" << "1.5";
+        QTest::newRow("0.75") << "0.75" << "0.75";
+        QTest::newRow("3.0") << "3.0" << "3.0";
+        QTest::newRow("1.25") << "1.25" << "1.25";
     }
     void rateIsShownAsTheEngineReportsIt() {
         QFETCH(QString, rate);
         QFETCH(QString, shown);
-        QFETCH(QString, icon);
         open(*series());
         waitPlaying();
-        await(m_player->changeRate(rate));
-        QTRY_COMPARE(m_player->currentPlayRate(), shown);
-        QVERIFY(m_player->rateIcon().endsWith(icon));
-        QCOMPARE(m_player->player()->rate(), rate.toDouble());
+        await(playback().changeRate(rate));
+        QTRY_COMPARE(title().currentPlayRate(), shown);
+        QCOMPARE(engine()->rate(), rate.toDouble());
     }
 
-    void resetStopsUnlessPictureInPicture() {
+    // Leaving the page stops the title and forgets it (picture-in-picture, which keeps it playing, is
+    // the page's decision: see the shell's UI test).
+    void resetStopsAndForgetsTheTitle() {
         const auto* t = series();
         open(*t);
         waitPlaying();
-        RootController::to()->selectVideoPlayer(QVariantMap{{"id", QString::number(t->id)}});
-        RootController::to()->startPictureInPicture(PipSource::videoPlayer);
-        QVERIFY(RootController::to()->pipMode());
-        await(m_player->reset());
-        QVERIFY(m_player->player()->playing());
-        QVERIFY(!m_player->playList().isEmpty());
-
-        RootController::to()->dismissPictureInPicture();
-        await(m_player->reset());
-        QVERIFY(!m_player->player()->playing());
-        QVERIFY(m_player->playList().isEmpty());
-        QCOMPARE(m_player->currentPlayUrlId(), 0);
-        QVERIFY(!m_player->videoInfo());
+        await(playback().reset());
+        QVERIFY(!engine()->playing());
+        QVERIFY(engine()->address().isEmpty());
+        QVERIFY(title().playList().isEmpty());
+        QCOMPARE(title().currentPlayUrlId(), 0);
+        QVERIFY(!title().videoInfo());
+        QVERIFY(title().entrance().isEmpty());
+        QCOMPARE(title().vodId(), QString::number(t->id)); // kept until the next title
     }
 
     void engineErrorBecomesAFailureEvent() {
@@ -181,7 +214,7 @@ private Q_SLOTS:
         open(*t);
         waitPlaying();
         QTest::qWait(1200);
-        await(m_player->reset());
+        await(playback().reset());
         QList<QJsonObject> views;
         QTRY_VERIFY(!(views = sentEvents(QStringLiteral("ViewMovieSvr"))).isEmpty());
         const QJsonObject p = views.first();

@@ -40,7 +40,7 @@ class TestResume : public PlayerFixture {
     void logPositions() {
         m_positions.clear();
         disconnect(m_positionLog);
-        m_positionLog = connect(m_player->player(), &VideoEngine::positionChanged, this,
+        m_positionLog = connect(engine(), &VideoEngine::positionChanged, this,
                                 [this](double p) { m_positions << p; });
     }
     [[nodiscard]] bool seenBetween(double from, double to) const {
@@ -69,9 +69,9 @@ class TestResume : public PlayerFixture {
     // Opens the title paused at its first episode's start with the engine loaded.
     void openPaused(const devserver::Title& t) {
         open(t);
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->player()->duration() > 0, 15000);
-        m_player->player()->pause();
-        QTRY_VERIFY(!m_player->player()->playing());
+        QTRY_VERIFY_WITH_TIMEOUT(engine()->duration() > 0, 15000);
+        engine()->pause();
+        QTRY_VERIFY(!engine()->playing());
     }
 
 private Q_SLOTS:
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(t);
         openPaused(*t);
         const qint64 episode = t->episodes.first().vurlId;
-        VideoEngine* engine = m_player->player();
+        VideoEngine* engine = this->engine();
         struct Step {
             double position;
             std::optional<qint64> saved;
@@ -123,13 +123,17 @@ private Q_SLOTS:
         open(*t);
         waitPlaying();
         if (resumedAt > 0) {
-            QTRY_COMPARE(m_player->lastSavedSecond(), resumedAt);
+            QTRY_COMPARE(m_core->progress().lastSavedSecond(), resumedAt);
             QTest::qWait(500); // the landing point is not taken for a step back
-            QCOMPARE(m_player->lastSavedSecond(), resumedAt);
+            QCOMPARE(m_core->progress().lastSavedSecond(), resumedAt);
             QCOMPARE(savedPosition(*t, t->episodes.first().vurlId), std::optional<qint64>(saved));
             QVERIFY2(!seenBetween(0.2, resumedAt - 0.2), "playback jumped to the resume point");
+            // Opened there: nothing before the resume point was ever played, not even its first frames.
+            for (double p : std::as_const(m_positions))
+                if (p > 0)
+                    QVERIFY2(p >= double(resumedAt) - 0.3, qPrintable(QString::number(p)));
         } else {
-            QVERIFY(m_player->lastSavedSecond() == 0);
+            QVERIFY(m_core->progress().lastSavedSecond() == 0);
             QTRY_VERIFY(seenBetween(0.2, 1.5)); // from the start
         }
     }
@@ -143,7 +147,7 @@ private Q_SLOTS:
         answerWith(ApiPaths::resourceVurlDetailShowOne, detail(1, 3, 6));
         logPositions();
         open(*t);
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->currentPlayUrlId() == t->episodes.at(1).vurlId, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(title().currentPlayUrlId() == t->episodes.at(1).vurlId, 20000);
         QVERIFY2(!seenBetween(1.2, 2.9), "the opening was played");
         QVERIFY2(!seenBetween(6.3, 7.6), "the ending was played");
         // The finished episode was saved at 0, so it starts from the beginning next time.
@@ -169,15 +173,15 @@ private Q_SLOTS:
         open(*t);
         waitPlaying();
         if (justSet) {
-            await(m_player->customSkipEndingSetting(7.5));
-            QVERIFY(m_player->isSettingCustomSkipTag());
-            QCOMPARE(m_player->customOpening(), 3.0); // the ending was added, the opening kept
-            QCOMPARE(m_player->customEnding(), 7.0);
+            await(m_core->skipPoints().customSkipEndingSetting(7.5));
+            QVERIFY(m_core->skipPoints().isSettingCustomSkipTag());
+            QCOMPARE(m_core->skipPoints().customOpening(), 3.0); // the ending was added, the opening kept
+            QCOMPARE(m_core->skipPoints().customEnding(), 7.0);
         }
         setConfig(true, false);
         logPositions();
-        m_player->player()->seek(0.5);
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->player()->position() > 3.5, 15000);
+        engine()->seek(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(engine()->position() > 3.5, 15000);
         QCOMPARE(seenBetween(1.2, 2.8), justSet);
     }
 
@@ -192,10 +196,10 @@ private Q_SLOTS:
         CustomVideoConfigStore::to()->setConfigList({config});
         logPositions();
         open(*t);
-        QCOMPARE(m_player->currentPlayUrlId(), qint64(0));
+        QCOMPARE(title().currentPlayUrlId(), qint64(0));
         waitPlaying();
-        Q_EMIT m_player->player()->positionChanged(5.5);
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->player()->position() > 3.5, 15000);
+        Q_EMIT engine()->positionChanged(5.5);
+        QTRY_VERIFY_WITH_TIMEOUT(engine()->position() > 3.5, 15000);
         QVERIFY(seenBetween(1.2, 2.8));
         QVERIFY(HistoryStore::to()->historyList().isEmpty());
     }
@@ -219,19 +223,19 @@ private Q_SLOTS:
         open(*t);
         waitPlaying();
         if (last) {
-            m_player->switchEpisodeAt(int(m_player->playList().size()) - 1);
-            QTRY_VERIFY(m_player->isLastEpisode());
+            playback().switchEpisodeAt(int(title().playList().size()) - 1);
+            QTRY_VERIFY(title().isLastEpisode());
             waitPlaying();
         }
-        const qint64 episode = m_player->currentPlayUrlId();
+        const qint64 episode = title().currentPlayUrlId();
         m_toasts.clear();
-        m_player->player()->seek(m_player->player()->duration() - 0.5);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_player->player()->playing() && m_player->player()->duration() > 0 &&
-                                     m_player->player()->position() < 0.5,
+        engine()->seek(engine()->duration() - 0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine()->playing() && engine()->duration() > 0 &&
+                                     engine()->position() < 0.5,
                                  15000);
         QTest::qWait(300);
-        QCOMPARE(m_player->currentPlayUrlId(), episode);
-        QVERIFY(!m_player->player()->playing());
+        QCOMPARE(title().currentPlayUrlId(), episode);
+        QVERIFY(!engine()->playing());
         if (!toast.isEmpty())
             QTRY_VERIFY(m_toasts.contains(toast));
         else
@@ -250,7 +254,7 @@ private Q_SLOTS:
                                                                {"episode", third.name},
                                                                {"nowtime", "4"}}}}});
         open(*t);
-        QTRY_COMPARE(m_player->currentPlayUrlId(), third.vurlId);
+        QTRY_COMPARE(title().currentPlayUrlId(), third.vurlId);
     }
 
     // A kill during playback loses at most the last 5 s, and the next start resumes from what was kept.
@@ -291,7 +295,7 @@ private Q_SLOTS:
         QVERIFY2(double(*kept) >= last - 5, qPrintable(QStringLiteral("kept %1 of %2").arg(*kept).arg(last)));
         open(*t);
         waitPlaying();
-        QCOMPARE(m_player->lastSavedSecond(), std::max<qint64>(*kept - 5, 0));
+        QCOMPARE(m_core->progress().lastSavedSecond(), std::max<qint64>(*kept - 5, 0));
     }
 };
 
@@ -316,13 +320,18 @@ int resumeChildMain() {
     Registry::put(std::make_unique<HistoryStore>(nullptr));
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
-    Registry::put(std::make_unique<RootController>(nullptr));
-    auto* player = Registry::put(std::make_unique<VideoPlayerController>(nullptr));
+    PlayerServices services;
+    services.history = HistoryService::to();
+    services.userConfig = UserConfigStore::to();
+    services.customPoints = CustomVideoConfigStore::to();
+    PlayerCore player(std::make_unique<VideoTitleSource>(services.history), services);
     QTextStream out(stdout);
-    QObject::connect(player->player(), &VideoEngine::positionChanged,
+    QObject::connect(player.engine(), &VideoEngine::positionChanged,
                      [&out](double p) { out << "position " << p << Qt::endl; });
-    await(player->init(
-        QVariantMap{{"id", qEnvironmentVariable("VESNOR_RESUME_TITLE")}, {"entrance", "频道页"}}));
+    PlayRequest request;
+    request.vodId = qEnvironmentVariable("VESNOR_RESUME_TITLE");
+    request.entrance = QStringLiteral("频道页");
+    await(player.playback().open(request));
     return QCoreApplication::exec();
 }
 

@@ -9,6 +9,8 @@
 #include "pages/video_player/video_player_controller.h"
 #include "devserver/dev_server.h"
 #include "platform/video_engine.h"
+#include "player/progress_keeper.h"
+#include "player/title_state.h"
 #include "services/fullscreen_service.h"
 #include "services/history_service.h"
 #include "pages/tool_bar/tool_bar_controller.h"
@@ -234,13 +236,13 @@ private Q_SLOTS:
         QVERIFY(resolutions.size() >= 2);
         const qint64 first = resolutions.first().toMap().value("id").toLongLong();
         player->changeResolutionTo(first);
-        QTRY_COMPARE(player->currentResolution()->id, std::optional<qint64>(first));
+        QTRY_COMPARE(player->core().title().currentResolution()->id, std::optional<qint64>(first));
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 0.5, 20000);
         player->changeRateTo(QStringLiteral("1.5"));
         QTRY_COMPARE(player->currentPlayRate(), QStringLiteral("1.5"));
 
         // Next episode, when the title has one.
-        if (player->playList().size() > 1) {
+        if (player->core().title().playList().size() > 1) {
             const qint64 current = player->currentPlayUrlId();
             player->playNext();
             QTRY_VERIFY(player->currentPlayUrlId() != current);
@@ -317,7 +319,7 @@ private Q_SLOTS:
         CategoryController::to()->onClickItemAt(0, 1);
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->duration() > 0, 30000);
         const qint64 resumeAt = std::max<qint64>(*saved->playPosition - 5, 0);
-        QTRY_COMPARE(player->lastSavedSecond(), resumeAt);
+        QTRY_COMPARE(player->core().progress().lastSavedSecond(), resumeAt);
         QTRY_VERIFY(engine->position() >= double(resumeAt));
         QVERIFY(engine->position() < double(resumeAt) + 4);
         screenshot(QStringLiteral("player_resumed"));

@@ -5,6 +5,7 @@
 #include "pages/video_player/video_controls_state.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
+#include "player/title_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -43,11 +44,31 @@ class TestControlsState : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { m_controller = std::make_unique<VideoPlayerController>(nullptr); }
+    void init() { m_controller = std::make_unique<VideoPlayerController>(PlayerServices{}); }
     void cleanup() {
         m_state.reset();
         m_controller.reset();
         Registry::clear();
+    }
+
+    // The speed badge follows the rate the engine reports; a rate without a picture shows the 1.0 one.
+    void rateIconFollowsTheRate_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("0.5") << "0.5" << "icon_speed_0_5_n.png";
+        QTest::newRow("0.75") << "0.75" << "icon_speed_0_75_n.png";
+        QTest::newRow("1.5") << "1.5" << "icon_speed_1_5_n.png";
+        QTest::newRow("3.0") << "3.0" << "icon_speed_3_0_n.png";
+        QTest::newRow("1.25 shows the 1.0 picture") << "1.25" << "icon_speed_1_0_n.png";
+    }
+    void rateIconFollowsTheRate() {
+        QFETCH(QString, rate);
+        QFETCH(QString, icon);
+        QSignalSpy changed(m_controller.get(), &PlayerCoreController::currentPlayRateChanged);
+        m_controller->core().title().setCurrentPlayRate(rate);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_controller->currentPlayRate(), rate);
+        QVERIFY2(m_controller->rateIcon().endsWith(icon), qPrintable(m_controller->rateIcon()));
     }
 
     void firstBuildDependsOnLayout_data() {

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCursor::setPos(0, 0); // outside the window
         m_window = std::make_shared<test::FakeWindowManager>();
         m_fullscreen = Registry::put(std::make_unique<FullscreenService>(m_window));
-        m_controller = std::make_unique<VideoPlayerController>(nullptr);
+        m_controller = std::make_unique<VideoPlayerController>(PlayerServices{});
     }
     void cleanup() {
         m_host.reset();

@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <map>
+
 using namespace vesnor;
 
 using Page = RootPageIndex::Value;
@@ -32,14 +34,24 @@ class TestShell : public QObject {
     RootController* m_root = nullptr;
     QStringList m_calls;
 
+    // A player page that records what the root frame asks of it.
+    struct RecordingPlayer : ContentPage {
+        QStringList* calls = nullptr;
+        QString name;
+        bool* playing = nullptr;
+        void enterPage(const QVariant& args) override { *calls << name + ".init:" + args.toString(); }
+        void leavePage() override { *calls << name + ".reset"; }
+        [[nodiscard]] bool isPlayingVideo() const override { return *playing; }
+        void enteredFromElsewhere() override { *calls << name + ".ads"; }
+    };
+    std::map<Page, RecordingPlayer> m_players;
+
     void installPlayerHooks(Page page, bool* playing) {
-        const QString name = page == RootPageIndex::videoPlayer ? QStringLiteral("video") : QStringLiteral("short");
-        PageHooks hooks;
-        hooks.init = [this, name](const QVariant& args) { m_calls << name + ".init:" + args.toString(); };
-        hooks.reset = [this, name] { m_calls << name + ".reset"; };
-        hooks.isPlaying = [playing] { return *playing; };
-        hooks.onEnterFromElsewhere = [this, name] { m_calls << name + ".ads"; };
-        m_root->setPageHooks(page, hooks);
+        RecordingPlayer& player = m_players[page];
+        player.calls = &m_calls;
+        player.name = page == RootPageIndex::videoPlayer ? QStringLiteral("video") : QStringLiteral("short");
+        player.playing = playing;
+        m_root->setPage(page, &player);
     }
 
 private Q_SLOTS:
@@ -47,7 +59,10 @@ private Q_SLOTS:
         m_calls.clear();
         m_root = Registry::put(std::make_unique<RootController>(nullptr));
     }
-    void cleanup() { Registry::clear(); }
+    void cleanup() {
+        Registry::clear();
+        m_players.clear();
+    }
 
     void windowSize_data() {
         QTest::addColumn<QSize>("display");
@@ -105,6 +120,33 @@ private Q_SLOTS:
         QVERIFY(history.size() >= 5);
         // Leaving the player (back) reset it; re-opening it through back/forward passed its argument.
         QCOMPARE(m_calls, (QStringList{"video.init:A", "video.ads", "video.reset"}));
+    }
+
+    // The player hears of the channel being browsed (for its viewing events); the visit keeps the
+    // caller's keys only.
+    void playerIsToldTheBrowsedChannel() {
+        struct Player : ContentPage {
+            QVariantMap entered;
+            void enterPage(const QVariant& args) override { entered = args.toMap(); }
+        } player;
+        m_root->setPage(RootPageIndex::videoPlayer, &player);
+        Channel channel;
+        channel.name = QStringLiteral("电影");
+        m_root->setBrowsingChannel(channel);
+        PlayRequest request;
+        request.vodId = QStringLiteral("7");
+        request.name = QStringLiteral("片");
+        request.entrance = QStringLiteral("频道页");
+        m_root->selectVideoPlayer(request);
+        QCOMPARE(player.entered.value("channel").toString(), QStringLiteral("电影"));
+        QCOMPARE(PlayRequest::fromArgs(player.entered)->channel, QStringLiteral("电影"));
+        QCOMPARE(m_root->visits().constLast().args.toMap(),
+                 (QVariantMap{{"id", "7"}, {"name", "片"}, {"entrance", "频道页"}}));
+        m_root->setBrowsingChannel(std::nullopt);
+        m_root->selectDiscover();
+        m_root->onPrevious();
+        QCOMPARE(player.entered.value("channel").toString(), QString());
+        m_root->setPage(RootPageIndex::videoPlayer, nullptr);
     }
 
     void secondVideoAddsNoVisit() {

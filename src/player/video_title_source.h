@@ -1,0 +1,30 @@
+#pragma once
+
+#include "api/api_mixin.h"
+#include "player/title_source.h"
+
+namespace vesnor {
+
+class HistoryService;
+
+// The long videos' titles as the backend serves them.
+class VideoTitleSource : public TitleSource, protected ApiMixin {
+public:
+    static constexpr int kPlayListPageSize = 2000;
+    static constexpr int kCommentPageSize = 500;
+
+    // The watch history service reads the server's history; without it there is none.
+    explicit VideoTitleSource(HistoryService* history) : m_history(history) {}
+
+    QCoro::Task<std::optional<VideoInfo>> videoInfo(QString vodId) override;
+    QCoro::Task<VideoComment> comments(QString vodId) override;
+    QCoro::Task<std::optional<VideoPlayList>> playList(QString vodId) override;
+    QCoro::Task<std::optional<VideoPlayUrlDetail>> episodeDetail(QString vodId, qint64 vurlId) override;
+    QCoro::Task<std::optional<QList<VideoPlayUrlResource>>> resolutions(qint64 vurlId) override;
+    QCoro::Task<QList<History>> remoteHistory() override;
+
+private:
+    HistoryService* m_history;
+};
+
+} // namespace vesnor
