@@ -4,7 +4,7 @@
 #include "api/api_provider.h"
 #include "models/video_play_list.h"
 #include "services/custom_video_config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/unreadable_value.h"
 
