@@ -186,7 +186,7 @@ void TestPreferences::serverKeepsThePointsPerAccount() {
 
     // Another account does not see them; a reset removes them for this one.
     const QString mine = StorageStone::token();
-    m_system->device.deviceId += QStringLiteral("-other");
+    m_backend.system()->device.deviceId += QStringLiteral("-other");
     signInFreshDevice();
     QCOMPARE(detail().timeSource, 0);
     QVERIFY(await(StorageStone::setToken(mine)));
