@@ -17,7 +17,7 @@
 #include "core/registry.h"
 #include "models/video_history.h"
 #include "services/history_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/history_store.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 // settings (WAL, synchronous=FULL). Also reported: how long setString keeps the UI thread before it
 // returns its task, against the time until that task completes, and bursts of writes not awaited.
 
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

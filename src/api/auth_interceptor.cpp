@@ -4,7 +4,7 @@
 #include "api/api_paths.h"
 #include "core/registry.h"
 #include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

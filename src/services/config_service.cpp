@@ -10,8 +10,8 @@
 #include "platform/connectivity.h"
 #include "platform/process_control.h"
 #include "services/sensor_event_service.h"
-#include "services/storage_service.h"
 #include "services/user_config_service.h"
+#include "storage/storage_service.h"
 #include "stores/user_store.h"
 
 #include <QCoroNetworkReply>

@@ -4,7 +4,7 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "services/sensor_event_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QDateTime>
 #include <QDir>

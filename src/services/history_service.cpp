@@ -65,31 +65,6 @@ std::optional<qint64> parseWholeNumber(const QString& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-bool isTitle(const VideoHistory& record, const QString& vodId) {
-    return record.vodInfo && record.vodInfo->vodId == vodId;
-}
-
-qsizetype indexOfEpisode(const QList<VideoHistory>& list, const QString& vodId, qint64 vurlId) {
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (isTitle(list.at(i), vodId) && list.at(i).vurlId == vurlId)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype indexOfEpisodeName(const QList<VideoHistory>& list, const QString& vodId, const QString& name) {
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (isTitle(list.at(i), vodId) && list.at(i).vurlName == name)
-            return i;
-    }
-    return -1;
-}
-
-void putFirst(QList<VideoHistory>& list, qsizetype at, VideoHistory record) {
-    list.removeAt(at);
-    list.prepend(std::move(record));
-}
-
 } // namespace
 
 HistoryService::HistoryService(QObject* parent) : QObject(parent) {}
@@ -124,31 +99,7 @@ QCoro::Task<> HistoryService::updateLocalHistory(qint64 positionSeconds, VodInfo
     auto* store = Registry::tryFind<HistoryStore>();
     if (!store)
         co_return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString vodId = vodInfo.vodId.value_or(QString());
-    QList<VideoHistory> list = store->historyList();
-    const qsizetype at = indexOfEpisode(list, vodId, vurlId);
-    if (at < 0) {
-        VideoHistory record;
-        record.vodInfo = std::move(vodInfo);
-        record.vurlId = vurlId;
-        record.vurlName = std::move(vurlName);
-        record.lastWatchTime = now;
-        record.playPosition = positionSeconds;
-        record.saveTime = now;
-        list.prepend(std::move(record));
-        if (list.size() > HistoryStore::kMaxRecords)
-            list.removeLast();
-    } else {
-        VideoHistory::Changes changes;
-        changes.vodInfo = std::move(vodInfo);
-        changes.vurlId = vurlId;
-        changes.vurlName = std::move(vurlName);
-        changes.playPosition = positionSeconds;
-        putFirst(list, at, list.at(at).copyWith(now, changes));
-    }
-    store->setHistoryList(std::move(list));
-    co_await store->saveHistory();
+    co_await store->upsertEpisode(positionSeconds, std::move(vodInfo), vurlId, std::move(vurlName));
 }
 
 QCoro::Task<> HistoryService::_addRemote(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo,
@@ -208,8 +159,8 @@ QCoro::Task<QList<History>> HistoryService::syncFromRemote(int limit) {
     co_return {};
 }
 
-// Every change is made on the store's list as it is at that moment, never on a copy taken before a
-// wait: a position saved by the player while the details of a title are on their way is kept.
+// Every change is made by the store on its list as it is at that moment, never on a copy taken
+// before a wait: a position saved by the player while the details of a title are on their way is kept.
 QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
     for (const History& record : records) {
         if (!record.vodId || !record.episode)
@@ -220,18 +171,9 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
         if (!store)
             co_return;
 
-        QList<VideoHistory> list = store->historyList();
-        const qsizetype at = indexOfEpisodeName(list, vodId, episode);
-        if (at >= 0) {
-            VideoHistory::Changes changes;
-            // A position that is not a number leaves the local one as it is.
-            changes.playPosition = parseWholeNumber(record.nowtime.value_or(QStringLiteral("0")));
-            if (!changes.playPosition)
-                changes.playPosition = list.at(at).playPosition;
-            putFirst(list, at, list.at(at).copyWith(QDateTime::currentDateTime(), changes));
-            store->setHistoryList(std::move(list));
+        // A position that is not a number leaves the local one as it is.
+        if (store->touchEpisodeNamed(vodId, episode, parseWholeNumber(record.nowtime.value_or(QStringLiteral("0")))))
             continue;
-        }
 
         try {
             auto detailsRequest = post(ApiPaths::resourceGetVodInfo, {{QStringLiteral("vod_id"), vodId}});
@@ -268,14 +210,9 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
             fresh.lastWatchTime = now;
             fresh.playPosition = record.nowtime ? parseWholeNumber(*record.nowtime) : std::nullopt;
             fresh.saveTime = now;
-            list = store->historyList();
             // The player may have saved this episode while the details were on their way: one
             // record per episode, the newer position wins.
-            const qsizetype saved = indexOfEpisode(list, info.vodInfo->vodId.value_or(QString()), *vurlId);
-            if (saved >= 0)
-                continue;
-            list.prepend(std::move(fresh));
-            store->setHistoryList(std::move(list));
+            store->addUnlessKnown(std::move(fresh));
         } catch (const std::exception& e) {
             qCWarning(lcHistory).noquote()
                 << QStringLiteral("[ERROR] Failed to sync remote history ") + vodId + QStringLiteral(": ") + errorText(e);
@@ -285,24 +222,15 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
     auto* store = Registry::tryFind<HistoryStore>();
     if (!store)
         co_return;
-    QList<VideoHistory> list = store->historyList();
-    if (list.size() > HistoryStore::kMaxRecords) {
-        list.resize(HistoryStore::kMaxRecords);
-        store->setHistoryList(std::move(list));
-    }
+    store->trimToLimit();
     co_await store->saveHistory();
 }
 
 // ---- deleting -------------------------------------------------------------------------------------
 
 QCoro::Task<> HistoryService::deleteHistory(QString recordId, QString vodId) {
-    if (auto* store = Registry::tryFind<HistoryStore>(); store && !vodId.isEmpty()) {
-        QList<VideoHistory> list = store->historyList();
-        if (list.removeIf([&vodId](const VideoHistory& record) { return isTitle(record, vodId); }) > 0) {
-            store->setHistoryList(std::move(list));
-            co_await store->saveHistory();
-        }
-    }
+    if (auto* store = Registry::tryFind<HistoryStore>(); store && !vodId.isEmpty() && store->removeTitle(vodId))
+        co_await store->saveHistory();
     // The id is written raw between the brackets: the server reads a list of numbers.
     auto request = post(ApiPaths::userHistoryDelete,
                         withClient({{QStringLiteral("ids"), QStringLiteral("[") + recordId + QStringLiteral("]")}}));

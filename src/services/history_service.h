@@ -33,8 +33,8 @@ public:
     // save. Lengths and positions in whole seconds.
     QCoro::Task<> addOrUpdateHistory(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo, QString playUrl,
                                      qint64 vurlId, QString vurlName);
-    // The local half of addOrUpdateHistory: the record of the episode updated (or made) and moved to
-    // the front, then saved.
+    // The local half of addOrUpdateHistory: the store's record of the episode updated (or made) and
+    // moved to the front, then saved (HistoryStore::upsertEpisode).
     QCoro::Task<> updateLocalHistory(qint64 positionSeconds, VodInfo vodInfo, qint64 vurlId, QString vurlName);
     [[nodiscard]] std::optional<VideoHistory> getEpisodeHistory(const QString& vodId, qint64 vurlId) const;
     // The server's first page of 100 (nothing without a user store or on a failed answer); the local

@@ -2,7 +2,7 @@
 
 #include "i18n/tr.h"
 #include "i18n/translation_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

@@ -2,7 +2,7 @@
 
 #include "core/app_pages.h"
 #include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

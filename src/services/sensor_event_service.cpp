@@ -4,7 +4,7 @@
 #include "api/api_provider.h"
 #include "core/detach.h"
 #include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QCoroFuture>
 #include <QJsonDocument>

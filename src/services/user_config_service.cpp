@@ -2,7 +2,7 @@
 
 #include "api/api_paths.h"
 #include "core/detach.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
 

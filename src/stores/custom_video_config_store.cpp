@@ -1,6 +1,6 @@
 #include "stores/custom_video_config_store.h"
 
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/unreadable_value.h"
 
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 
 #include "core/detach.h"
 #include "core/registry.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #include "stores/user_config_store.h"
 
 #include "core/errors.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/unreadable_value.h"
 
 #include <QJsonDocument>

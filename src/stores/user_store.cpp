@@ -8,7 +8,7 @@
 #include "models/json_read.h"
 #include "services/config_service.h"
 #include "services/localization_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/token_listener.h"
 
 #include <QJSEngine>

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "backend_device.h"
 #include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <memory>
 
 namespace vesnor::test {
 
@@ -27,9 +25,8 @@ protected:
     void failWith(const QString& path, int status, int times = -1);
     [[nodiscard]] int requestCount(const QString& path) const;
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<devserver::DevServer> m_server;
-    int m_profile = 0;
+    BackendDevice m_backend;
+    devserver::DevServer* m_server = nullptr; // the fixture's backend
 };
 
 } // namespace vesnor::test

@@ -5,7 +5,7 @@
 #include "api/api_url.h"
 #include "core/app_options.h"
 #include "core/registry.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 #include "core/registry.h"
 #include "devserver/catalogue.h"
 #include "services/history_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/history_store.h"
 #include "stores/user_store.h"
 

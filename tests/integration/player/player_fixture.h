@@ -1,9 +1,7 @@
 #pragma once
 
 #include "api/api_paths.h"
-#include "api/api_provider.h"
-#include "api/api_url.h"
-#include "core/app_options.h"
+#include "backend_device.h"
 #include "core/registry.h"
 #include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
@@ -17,8 +15,8 @@
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
-#include "services/storage_service.h"
 #include "services/user_config_service.h"
+#include "storage/storage_service.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/history_store.h"
 #include "stores/user_config_store.h"
@@ -30,7 +28,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -47,10 +44,19 @@ class PlayerFixture : public QObject {
     Q_OBJECT
 
 protected:
-    QTemporaryDir m_dir;
-    std::unique_ptr<devserver::DevServer> m_server;
+    // Eight-second clips, one set of them; the client's own request time-outs.
+    static BackendDevice::Options backendOptions() {
+        BackendDevice::Options options;
+        options.server.media = true;
+        options.server.clipCount = 1;
+        options.server.clipSeconds = 8;
+        options.timeouts = ApiTimeouts{};
+        return options;
+    }
+
+    BackendDevice m_backend{backendOptions()};
+    devserver::DevServer* m_server = nullptr; // the fixture's backend
     std::unique_ptr<PlayerCore> m_core;
-    int m_profile = 0;
     QStringList m_toasts;
     QMetaObject::Connection m_toastConnection;
 
@@ -101,14 +107,8 @@ protected:
         m_core.reset();
         Registry::clear();
         m_server->reset();
-        AppOptions options;
-        options.apiDomains << DomainOption{QStringLiteral("127.0.0.1:%1").arg(m_server->apiPort()), 1};
-        options.caFile = m_server->caFile();
-        AppOptionsHolder::set(options);
-        ApiUrl::initializeDomains();
-        StorageService::Options storage;
-        storage.filePath = storeFile;
-        putStorage(storage);
+        m_backend.pointClient();
+        m_backend.openStorage(storeFile);
         await(
             Registry::putAsync<SensorEventService>([]() -> QCoro::Task<std::unique_ptr<SensorEventService>> {
                 using namespace std::chrono_literals;
@@ -136,27 +136,23 @@ protected:
                 m_toasts << LoadingState::instance()->text();
         });
     }
-    [[nodiscard]] QString storeFile() const {
-        return m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(m_profile));
-    }
+    [[nodiscard]] QString storeFile() const { return m_backend.storeFile(); }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        devserver::DevServerOptions options;
-        options.cacheDir = m_dir.filePath(QStringLiteral("cache"));
-        options.clipCount = 1;
-        options.clipSeconds = 8;
-        m_server = std::make_unique<devserver::DevServer>(options);
         QString error;
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        QVERIFY2(m_backend.start(&error), qPrintable(error));
+        m_server = &m_backend.server();
         QTRY_VERIFY_WITH_TIMEOUT(m_server->isMediaReady(), 120000);
         VideoEngine::Options engine;
         engine.headless = true;
         VideoEngine::setDefaultOptions(engine);
     }
 
-    void init() { openProfile(m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(++m_profile))); }
+    void init() {
+        m_backend.fresh();
+        openProfile(storeFile());
+    }
 
     void cleanup() {
         disconnect(m_toastConnection);

@@ -2,6 +2,8 @@
 // backend's and the viewer's own skip points, moving on at the end, and a kill in the middle.
 #include "player_fixture.h"
 
+#include "api/api_url.h"
+#include "core/app_options.h"
 #include "stores/user_store.h"
 
 #include <QJsonObject>

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "devserver/dev_server.h"
-#include "fake_keychain.h"
-#include "fake_platform.h"
+#include "backend_device.h"
 #include "models/custom_video_config.h"
 #include "models/user_config.h"
 #include "test_support.h"
 
 #include <QJsonObject>
 #include <QObject>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace vesnor {
 
@@ -75,12 +70,8 @@ private:
     // A title whose episodes have no skip points of their own and that allows custom ones.
     [[nodiscard]] QString titleWithoutPoints(qint64* vurlId = nullptr, int skip = 0) const;
 
-    QTemporaryDir m_serverDir;
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<TempProfile> m_profile;
-    std::shared_ptr<FakeKeychain> m_keychain;
-    std::shared_ptr<FakeSystemInfo> m_system;
-    int m_devices = 0;
+    BackendDevice m_backend{{.devicePrefix = QStringLiteral("prefs-device")}};
+    devserver::DevServer* m_server = nullptr; // the fixture's backend
 };
 
 } // namespace vesnor::test

@@ -4,7 +4,7 @@
 #include "api/api_provider.h"
 #include "models/video_play_list.h"
 #include "services/custom_video_config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/unreadable_value.h"
 
@@ -186,7 +186,7 @@ void TestPreferences::serverKeepsThePointsPerAccount() {
 
     // Another account does not see them; a reset removes them for this one.
     const QString mine = StorageStone::token();
-    m_system->device.deviceId += QStringLiteral("-other");
+    m_backend.system()->device.deviceId += QStringLiteral("-other");
     signInFreshDevice();
     QCOMPARE(detail().timeSource, 0);
     QVERIFY(await(StorageStone::setToken(mine)));

@@ -1,46 +1,26 @@
 #include "preferences_test.h"
 
-#include "api/api_paths.h"
-#include "api/api_provider.h"
-#include "api/api_url.h"
-#include "core/app_options.h"
 #include "core/registry.h"
 #include "devserver/catalogue.h"
-#include "services/config_service.h"
 #include "services/custom_video_config_service.h"
-#include "services/storage_service.h"
 #include "services/user_config_service.h"
+#include "storage/storage_service.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
-
 namespace vesnor::test {
 
-using namespace std::chrono_literals;
-using devserver::DevServer;
-using devserver::DevServerOptions;
-
 void TestPreferences::initTestCase() {
-    QVERIFY(m_serverDir.isValid());
-    DevServerOptions options;
-    options.dataDir = m_serverDir.filePath(QStringLiteral("data"));
-    options.cacheDir = m_serverDir.filePath(QStringLiteral("cache"));
-    options.media = false;
-    m_server = std::make_unique<DevServer>(options);
     QString error;
-    QVERIFY2(m_server->start(&error), qPrintable(error));
+    QVERIFY2(m_backend.start(&error), qPrintable(error));
+    m_server = &m_backend.server();
 }
 
 void TestPreferences::init() {
-    m_server->reset();
-    m_profile = std::make_unique<TempProfile>();
-    m_keychain = std::make_shared<FakeKeychain>();
-    m_system = std::make_shared<FakeSystemInfo>();
-    m_system->device.deviceId = QStringLiteral("prefs-device-%1").arg(++m_devices);
+    m_backend.fresh();
     openServices();
     signInFreshDevice();
     m_server->clearRequests();
@@ -53,25 +33,9 @@ void TestPreferences::cleanup() {
 }
 
 void TestPreferences::openServices() {
-    AppOptions options;
-    options.apiDomains = {{QStringLiteral("127.0.0.1:%1").arg(m_server->apiPort()), 1}};
-    options.caFile = m_server->caFile();
-    options.statusUrl = m_server->httpBaseUrl().toString();
-    options.geoUrl = m_server->httpBaseUrl().toString();
-    AppOptionsHolder::set(options);
-    ApiUrl::initializeDomains();
-    ApiProvider::setDefaultTimeouts({3000ms, 3000ms, 3000ms});
-
-    StorageService::Options storage;
-    storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
-    storage.keychain = m_keychain;
-    putStorage(storage);
-    const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
-    await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
-        auto c = std::make_unique<ConfigService>(platform);
-        co_await c->init();
-        co_return c;
-    }));
+    m_backend.pointClient();
+    m_backend.openStorage();
+    m_backend.openConfig();
     // The start-up order of the client: the services, then the stores.
     Registry::put(std::make_unique<UserConfigService>());
     Registry::put(std::make_unique<CustomVideoConfigService>());
@@ -85,15 +49,7 @@ void TestPreferences::restart() {
 }
 
 QString TestPreferences::signInFreshDevice() {
-    const ApiResult result = await(ApiProvider::to()->post(
-        ApiPaths::authenticationDeviceSignUp,
-        {{QStringLiteral("phone_type"), 5}, {QStringLiteral("uid"), m_system->device.deviceId}}));
-    if (result.code != 200)
-        qFatal("the local backend refused a device sign-up: %d", result.code);
-    const QString token = result.dataJson().value(QStringLiteral("token")).toString();
-    if (!await(StorageStone::setToken(token)))
-        qFatal("the token could not be stored");
-    return token;
+    return m_backend.signInDevice();
 }
 
 QString TestPreferences::stored(const QString& key) const {
@@ -105,12 +61,11 @@ void TestPreferences::writeStored(const QString& key, const QString& value) {
 }
 
 QList<devserver::RecordedRequest> TestPreferences::calls(const QString& path) const {
-    return m_server->requests(QStringLiteral("/Pc") + path);
+    return m_backend.requests(path);
 }
 
 void TestPreferences::addFault(const QString& path, devserver::Fault fault) {
-    fault.path = QStringLiteral("/Pc") + path;
-    m_server->addFault(fault);
+    m_backend.addFault(path, std::move(fault));
 }
 
 QString TestPreferences::titleWithoutPoints(qint64* vurlId, int skip) const {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "devserver/dev_server.h"
-#include "fake_keychain.h"
-#include "fake_platform.h"
+#include "backend_device.h"
 #include "stores/token_listener.h"
 #include "stores/user_store.h"
 #include "test_support.h"
@@ -10,9 +8,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace vesnor::test {
 
@@ -80,14 +75,10 @@ private:
     [[nodiscard]] QStringList events(const QString& prefix) const;
     void writeStored(const QString& key, const QString& value);
 
-    QTemporaryDir m_serverDir;
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<TempProfile> m_profile;
-    std::shared_ptr<FakeKeychain> m_keychain;
-    std::shared_ptr<FakeSystemInfo> m_system;
+    BackendDevice m_backend{{.devicePrefix = QStringLiteral("session-device")}};
+    devserver::DevServer* m_server = nullptr; // the fixture's backend
     QStringList m_events;
     int m_tokenMismatches = 0; // syncs that ran while the stored token was not the store's token
-    int m_devices = 0;
 };
 
 } // namespace vesnor::test

@@ -1,12 +1,7 @@
 #include "session_test.h"
 
-#include "api/api_paths.h"
-#include "api/api_provider.h"
-#include "api/api_url.h"
-#include "core/app_options.h"
 #include "core/registry.h"
-#include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -16,28 +11,17 @@
 namespace vesnor::test {
 
 using namespace std::chrono_literals;
-using devserver::DevServer;
-using devserver::DevServerOptions;
 
 void TestSession::initTestCase() {
-    QVERIFY(m_serverDir.isValid());
-    DevServerOptions options;
-    options.dataDir = m_serverDir.filePath(QStringLiteral("data"));
-    options.cacheDir = m_serverDir.filePath(QStringLiteral("cache"));
-    options.media = false;
-    m_server = std::make_unique<DevServer>(options);
     QString error;
-    QVERIFY2(m_server->start(&error), qPrintable(error));
+    QVERIFY2(m_backend.start(&error), qPrintable(error));
+    m_server = &m_backend.server();
 }
 
 void TestSession::init() {
-    m_server->reset();
-    m_profile = std::make_unique<TempProfile>();
-    m_keychain = std::make_shared<FakeKeychain>();
-    m_system = std::make_shared<FakeSystemInfo>();
+    m_backend.fresh();
     m_events.clear();
     m_tokenMismatches = 0;
-    useBackend();
 }
 
 void TestSession::cleanup() {
@@ -47,31 +31,16 @@ void TestSession::cleanup() {
 }
 
 void TestSession::useBackend(const TlsTestServer* scripted) {
-    Registry::remove<ApiProvider>(); // made again with the new options on its next use
-    AppOptions options;
-    const QString domain =
-        scripted ? scripted->domain() : QStringLiteral("127.0.0.1:%1").arg(m_server->apiPort());
-    options.apiDomains = {{domain, 1}};
-    options.caFile = scripted ? TlsTestServer::caFile() : m_server->caFile();
-    options.statusUrl = m_server->httpBaseUrl().toString();
-    options.geoUrl = m_server->httpBaseUrl().toString();
-    AppOptionsHolder::set(options);
-    ApiUrl::initializeDomains();
-    ApiProvider::setDefaultTimeouts({3000ms, 3000ms, 3000ms});
+    if (scripted)
+        m_backend.pointClientAt(scripted->domain(), TlsTestServer::caFile());
+    else
+        m_backend.pointClient();
 }
 
 void TestSession::openServices(const QString& deviceId) {
-    StorageService::Options storage;
-    storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
-    storage.keychain = m_keychain;
-    putStorage(storage);
-    m_system->device.deviceId = deviceId;
-    const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
-    await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
-        auto c = std::make_unique<ConfigService>(platform);
-        co_await c->init();
-        co_return c;
-    }));
+    m_backend.openStorage();
+    m_backend.system()->device.deviceId = deviceId;
+    m_backend.openConfig();
 }
 
 UserStore* TestSession::putStore() {
@@ -91,23 +60,19 @@ UserStore* TestSession::restart(const QString& deviceId) {
 
 QString TestSession::knownDevice(QString* token) {
     const QString device = freshDevice();
-    const ApiResult result =
-        await(ApiProvider::to()->post(ApiPaths::authenticationDeviceSignUp,
-                                      {{QStringLiteral("phone_type"), 5}, {QStringLiteral("uid"), device}}));
-    if (result.code != 200)
-        qFatal("the local backend refused a device sign-up: %d", result.code);
+    const QString signedUp = m_backend.signUpDevice(device);
     if (token)
-        *token = result.dataJson().value(QStringLiteral("token")).toString();
+        *token = signedUp;
     m_server->clearRequests();
     return device;
 }
 
 QString TestSession::freshDevice() {
-    return QStringLiteral("session-device-%1").arg(++m_devices);
+    return m_backend.nextDeviceId();
 }
 
 int TestSession::calls(const QString& path) const {
-    return static_cast<int>(m_server->requests(QStringLiteral("/Pc") + path).size());
+    return m_backend.requestCount(path);
 }
 
 void TestSession::installRecordingHooks() {

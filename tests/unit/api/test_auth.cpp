@@ -6,7 +6,7 @@
 #include "api/auth_interceptor.h"
 #include "fake_platform.h"
 #include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "test_support.h"
 
 #include <QCoroTimer>

@@ -1,7 +1,7 @@
 #include "core/app_options.h"
 #include "core/registry.h"
 #include "services/config_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "fake_platform.h"
 #include "test_support.h"

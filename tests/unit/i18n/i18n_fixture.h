@@ -2,7 +2,7 @@
 
 #include "core/registry.h"
 #include "services/localization_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "fake_keychain.h"
 #include "test_support.h"

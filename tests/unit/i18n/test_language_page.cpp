@@ -1,7 +1,7 @@
 #include "i18n/translation_service.h"
 #include "language/language_controller.h"
 #include "services/localization_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "i18n_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "core/registry.h"
 #include "platform/keychain.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "fake_keychain.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
 #include "services/sensor_event_service.h"
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 #include "test_support.h"
 
 #include <QJsonObject>

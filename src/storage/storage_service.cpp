@@ -1,8 +1,8 @@
-#include "services/storage_service.h"
+#include "storage/storage_service.h"
 
 #include "core/detach.h"
 #include "platform/keychain.h"
-#include "services/storage_sqlite.h"
+#include "storage/storage_sqlite.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

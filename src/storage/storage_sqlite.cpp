@@ -1,4 +1,4 @@
-#include "services/storage_sqlite.h"
+#include "storage/storage_sqlite.h"
 
 #include <QDateTime>
 #include <QDir>
