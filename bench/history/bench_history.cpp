@@ -83,12 +83,15 @@ struct Case {
     double callMs = 0;   // until the call returned its task
 };
 
+// Tasks are made in their own statements: g++ 12 destroys a temporary lambda or std::function that
+// sits inside a co_await expression twice (here the captured file name, freed while still in use).
 QCoro::Task<> putStorage(QString file) {
-    co_await Registry::putAsync<StorageService>([file]() -> QCoro::Task<std::unique_ptr<StorageService>> {
+    auto open = Registry::putAsync<StorageService>([file]() -> QCoro::Task<std::unique_ptr<StorageService>> {
         auto s = std::make_unique<StorageService>(StorageService::Options{file, nullptr, QStringLiteral("bench")});
         co_await s->init();
         co_return s;
     });
+    co_await std::move(open);
 }
 
 QCoro::Task<std::vector<double>> baseline(int rounds) {
@@ -133,16 +136,18 @@ QCoro::Task<std::pair<Case, Case>> historyRun(QString folder, int size, int roun
     };
     auto* service = HistoryService::to();
     // The middle record each time: found after half the list, then moved to the front.
-    const Case update = co_await measure(
+    QCoro::Task<Case> updates = measure(
         [service, size](int i) {
             return service->updateLocalHistory(1000 + i, vodInfo(size / 2 + i), 1, QStringLiteral("第1集"));
         },
         rounds);
-    const Case insert = co_await measure(
+    const Case update = co_await std::move(updates);
+    QCoro::Task<Case> inserts = measure(
         [service](int i) {
             return service->updateLocalHistory(i, vodInfo(900000 + i), 2, QStringLiteral("第2集"));
         },
         rounds);
+    const Case insert = co_await std::move(inserts);
     Registry::clear();
     co_return std::make_pair(update, insert);
 }
