@@ -8,6 +8,7 @@
 #include "services/storage_service.h"
 
 #include "test_support.h"
+#include "wiring.h"
 
 namespace vesnor::test {
 
@@ -33,7 +34,7 @@ void BrowseFixture::setUpClient() {
                                      std::chrono::milliseconds(3000)});
     StorageService::Options storage;
     storage.filePath = m_dir.filePath(QStringLiteral("profile-%1/store.sqlite").arg(++m_profile));
-    putStorage(storage);
+    connectStoredToken(*ApiProvider::instance(), *putStorage(storage));
     Registry::put(std::make_unique<RootController>(nullptr));
 }
 

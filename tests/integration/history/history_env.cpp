@@ -10,6 +10,7 @@
 #include "services/storage_service.h"
 #include "stores/history_store.h"
 #include "stores/user_store.h"
+#include "wiring.h"
 
 #include <QDateTime>
 
@@ -53,22 +54,26 @@ void HistoryEnv::openStorage() {
     StorageService::Options storage;
     storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
     storage.keychain = m_keychain;
-    putStorage(storage);
+    connectStoredToken(*ApiProvider::instance(), *putStorage(storage));
 }
 
 void HistoryEnv::open(bool signIn) {
     openStorage();
     const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
-    await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
-        auto c = std::make_unique<ConfigService>(platform);
-        co_await c->init();
-        co_return c;
-    }));
-    // Registered in the order the client registers them.
-    Registry::put(std::make_unique<HistoryService>(nullptr));
+    auto* config =
+        await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
+            auto c = std::make_unique<ConfigService>(platform);
+            co_await c->init();
+            co_return c;
+        }));
+    connectClientFacts(*ApiProvider::instance(), *config);
+    // Registered in the order the client registers them, and connected the way it connects them.
+    auto* history = Registry::put(std::make_unique<HistoryService>(nullptr));
     Registry::put(std::make_unique<HistoryStore>(nullptr));
     if (signIn) {
         auto* user = Registry::put(std::make_unique<UserStore>(nullptr));
+        connectSessionToRequests(*ApiProvider::instance(), *user);
+        user->followAccount(UserStore::AccountPart::history, *history);
         if (user->token().isEmpty() && !await(user->tryLogin()))
             qFatal("the local backend refused the guest sign-in");
     }

@@ -13,6 +13,7 @@
 #include "stores/custom_video_config_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
+#include "wiring.h"
 
 #include <QCoreApplication>
 
@@ -48,8 +49,6 @@ void TestPreferences::init() {
 
 void TestPreferences::cleanup() {
     Registry::clear();
-    for (int part = 0; part <= static_cast<int>(UserStore::AccountPart::adConfig); ++part)
-        UserStore::removeAccountHooks(static_cast<UserStore::AccountPart>(part));
 }
 
 void TestPreferences::openServices() {
@@ -65,18 +64,28 @@ void TestPreferences::openServices() {
     StorageService::Options storage;
     storage.filePath = m_profile->file(QStringLiteral("store.sqlite"));
     storage.keychain = m_keychain;
-    putStorage(storage);
+    connectStoredToken(*ApiProvider::instance(), *putStorage(storage));
     const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
-    await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
-        auto c = std::make_unique<ConfigService>(platform);
-        co_await c->init();
-        co_return c;
-    }));
+    auto* config =
+        await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
+            auto c = std::make_unique<ConfigService>(platform);
+            co_await c->init();
+            co_return c;
+        }));
+    connectClientFacts(*ApiProvider::instance(), *config);
     // The start-up order of the client: the services, then the stores.
     Registry::put(std::make_unique<UserConfigService>());
     Registry::put(std::make_unique<CustomVideoConfigService>());
     Registry::put(std::make_unique<UserConfigStore>());
     Registry::put(std::make_unique<CustomVideoConfigStore>());
+}
+
+UserStore* TestPreferences::putSession() {
+    auto* session = Registry::put(std::make_unique<UserStore>(nullptr));
+    connectSessionToRequests(*ApiProvider::instance(), *session);
+    session->followAccount(UserStore::AccountPart::userConfig, *UserConfigService::to());
+    session->followAccount(UserStore::AccountPart::customVideoConfig, *CustomVideoConfigService::to());
+    return session;
 }
 
 void TestPreferences::restart() {
