@@ -1,5 +1,7 @@
 #include "global.h"
 
+#include "wiring.h"
+
 #include "api/api_url.h"
 #include "core/app_paths.h"
 #include "core/registry.h"
@@ -80,6 +82,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
         return std::make_unique<ConfigService>(ConfigService::Platform{
             makeSystemInfo(), makeSystemClipboard(), makeSystemConnectivity(), makeSystemProcessControl()});
     });
+    wireRequests();
     // (4: the ad configuration service arrives with the ads.)
     co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
     co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
@@ -108,6 +111,7 @@ QCoro::Task<> Global::init(QQuickWindow* window) {
     initWindow(window);
     co_await getPutServices(window);
     getPut();
+    wireSession();
 }
 
 } // namespace vesnor

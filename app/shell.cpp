@@ -2,6 +2,7 @@
 
 #include "demo.h"
 #include "global.h"
+#include "page_wiring.h"
 
 #include "core/app_options.h"
 #include "core/app_pages.h"
@@ -61,6 +62,8 @@ bool Shell::start(QString* error) {
 QCoro::Task<> Shell::run() {
     try {
         co_await Global::init(m_window);
+        // The frame's controllers are there before the frame is built.
+        registerRootFrame();
     } catch (...) {
         // The shell is not started; the crash path records what it can.
         m_failed = true;

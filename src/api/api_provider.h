@@ -41,7 +41,8 @@ public:
     explicit ApiProvider(QObject* parent = nullptr);
     ~ApiProvider() override;
 
-    // The process-wide instance, created and registered at the first call.
+    // The process-wide instance, created and registered at the first call (start-up makes that call
+    // right after the configuration service, where the first request would, to connect it).
     [[nodiscard]] static ApiProvider* instance();
     [[nodiscard]] static ApiProvider* to() { return instance(); }
 
@@ -53,6 +54,10 @@ public:
     // "https://" + domain + "/Pc", and the domain behind it.
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
     [[nodiscard]] QString baseDomain() const { return m_domain; }
+
+    // The identity headers and the expired-sign-in rule of every call; app/ hands it what it needs.
+    [[nodiscard]] AuthInterceptor& auth() { return m_auth; }
+    [[nodiscard]] const AuthInterceptor& auth() const { return m_auth; }
 
     // Time-outs of instances created from now on, and of this instance.
     static void setDefaultTimeouts(ApiTimeouts timeouts);

@@ -2,9 +2,6 @@
 
 #include "api/api_logging.h"
 #include "api/api_paths.h"
-#include "core/registry.h"
-#include "services/config_service.h"
-#include "storage/storage_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,45 +11,11 @@
 
 namespace vesnor {
 
-namespace {
-
-AuthInterceptor::Hooks& hookSlot() {
-    static AuthInterceptor::Hooks hooks;
-    return hooks;
-}
-
-QString appVersion() {
-    const auto* config = Registry::tryFind<ConfigService>();
-    return config ? config->version() : QString();
-}
-
-bool hasEnteredApp() {
-    const auto* config = Registry::tryFind<ConfigService>();
-    return config && config->hasEnteredApp();
-}
-
-QString storedToken() {
-    const auto* storage = Registry::tryFind<StorageService>();
-    return storage ? storage->getString(StorageKeys::token) : QString();
-}
-
-} // namespace
-
-void AuthInterceptor::setHooks(Hooks hooks) {
-    hookSlot() = std::move(hooks);
-}
-
-AuthInterceptor::Hooks AuthInterceptor::hooks() {
-    return hookSlot();
-}
-
 void AuthInterceptor::onRequest(ApiRequest& request) const {
-    const QString token = storedToken();
-    if (!token.isEmpty())
-        request.headers.insert(QStringLiteral("token"), token);
-    const QString version = appVersion();
-    request.headers.insert(QStringLiteral("app-ver"), version);
-    request.headers.insert(QStringLiteral("api-ver"), version);
+    if (!m_token.isEmpty())
+        request.headers.insert(QStringLiteral("token"), m_token);
+    request.headers.insert(QStringLiteral("app-ver"), m_version);
+    request.headers.insert(QStringLiteral("api-ver"), m_version);
     request.headers.insert(QStringLiteral("code"), ApiParams::clientCode);
     if (request.multipart)
         request.headers.remove(QStringLiteral("content-type")); // the form sends its own with the boundary
@@ -79,22 +42,22 @@ QCoro::Task<std::optional<ApiResult>> AuthInterceptor::onResponse(ApiResponse re
         qCDebug(lcApi).noquote() << "sign-in check skipped for" << response.domain << ":" << e.what();
         co_return std::nullopt;
     }
-    // Copy the steps: a step may install or clear hooks while we run.
-    const Hooks steps = hookSlot();
-    if (!hasEnteredApp() || !steps.isPhoneUser || !steps.isPhoneUser())
+    // Held for the whole sign-out, whatever the interceptor is handed meanwhile.
+    const std::shared_ptr<Session> session = m_session;
+    const std::shared_ptr<Screen> screen = m_screen;
+    if (!m_enteredApp || !session || !session->isPhoneUser())
         co_return std::nullopt;
 
     qCInfo(lcApi) << "sign-in expired; signing the phone user out";
     try {
-        if (steps.dismissLoading)
-            steps.dismissLoading();
-        if (steps.logout)
-            co_await steps.logout();
-        if (steps.clearAccountHistory)
-            steps.clearAccountHistory();
-        const bool channelOpened = steps.selectFirstChannel && steps.selectFirstChannel();
-        if (!channelOpened && steps.selectCategory)
-            steps.selectCategory();
+        if (screen)
+            screen->dismissLoading();
+        co_await session->logout();
+        if (screen) {
+            screen->clearAccountHistory();
+            if (!screen->selectFirstChannel())
+                screen->selectCategory();
+        }
     } catch (const std::exception& e) {
         qCWarning(lcApi).noquote() << "signing out after an expired sign-in failed:" << e.what();
     }

@@ -301,7 +301,10 @@ QCoro::Task<> ConfigService::_firstOpen() {
 }
 
 QCoro::Task<> ConfigService::enterApp() {
-    m_hasEnteredApp = true;
+    if (!m_hasEnteredApp) {
+        m_hasEnteredApp = true;
+        Q_EMIT appEntered();
+    }
     detach(loadSystemConfig());
     detach(_loadStatus());
     co_await _firstOpen();

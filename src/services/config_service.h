@@ -79,6 +79,8 @@ public:
 
 Q_SIGNALS:
     void networkTypeChanged();
+    // The application has been entered (the first enterApp of this run).
+    void appEntered();
 
 private:
     QCoro::Task<> _checkStartType();

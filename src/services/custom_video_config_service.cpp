@@ -2,7 +2,6 @@
 
 #include "api/api_paths.h"
 #include "stores/custom_video_config_store.h"
-#include "stores/user_store.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -63,19 +62,6 @@ CustomVideoConfigService::~CustomVideoConfigService() = default;
 
 QCoro::Task<> CustomVideoConfigService::init() {
     co_return;
-}
-
-void CustomVideoConfigService::onInit() {
-    // Nothing to fetch on a new token: the points come back with each episode's detail.
-    UserStore::setAccountHooks(UserStore::AccountPart::customVideoConfig,
-                               {nullptr, []() -> QCoro::Task<> {
-                                    if (auto* service = Registry::tryFind<CustomVideoConfigService>())
-                                        co_await service->clearConfig();
-                                }});
-}
-
-void CustomVideoConfigService::onClose() {
-    UserStore::removeAccountHooks(UserStore::AccountPart::customVideoConfig);
 }
 
 // The server's answer is not read: the points it keeps come back in details of time source 2.

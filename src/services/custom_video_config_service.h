@@ -4,6 +4,7 @@
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/video_play_list.h"
+#include "stores/account_data.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,6 +19,7 @@ namespace vesnor {
 class CustomVideoConfigService : public QObject,
                                  public Lifecycle,
                                  public Registered<CustomVideoConfigService>,
+                                 public AccountData,
                                  protected ApiMixin {
     Q_OBJECT
 
@@ -26,8 +28,6 @@ public:
     ~CustomVideoConfigService() override;
 
     QCoro::Task<> init();
-    void onInit() override;  // installs the account hook (clear on sign-out)
-    void onClose() override;
 
     // Positions in seconds (sent and stored as whole seconds).
     QCoro::Task<> updateOpeningConfig(QString vodId, double position);
@@ -36,6 +36,10 @@ public:
     // Only a detail whose time source is 2 (the viewer's points as the server keeps them) is merged.
     QCoro::Task<> syncFromRemoteDetail(QString vodId, VideoPlayUrlDetail detail);
     QCoro::Task<> clearConfig();
+
+    // Cleared after a sign-out; nothing to fetch on a new token: the points come back with each
+    // episode's detail.
+    QCoro::Task<> clearAccount() override { return clearConfig(); }
 
 private:
     // The remote half of every change; a refusal or an error is logged under `failure` and swallowed.

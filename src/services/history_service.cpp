@@ -75,16 +75,6 @@ QCoro::Task<> HistoryService::init() {
     co_return;
 }
 
-void HistoryService::onInit() {
-    UserStore::AccountHooks hooks;
-    hooks.clear = [this]() { return clearHistory(); };
-    UserStore::setAccountHooks(UserStore::AccountPart::history, std::move(hooks));
-}
-
-void HistoryService::onClose() {
-    UserStore::removeAccountHooks(UserStore::AccountPart::history);
-}
-
 // ---- writing --------------------------------------------------------------------------------------
 
 QCoro::Task<> HistoryService::addOrUpdateHistory(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo,

@@ -6,6 +6,7 @@
 #include "models/history.h"
 #include "models/video_history.h"
 #include "models/video_info.h"
+#include "stores/account_data.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -18,7 +19,11 @@ namespace vesnor {
 
 // Writes the watch history locally and on the server, reads the server's list and merges it into the
 // local one, and deletes entries.
-class HistoryService : public QObject, public Lifecycle, public Registered<HistoryService>, protected ApiMixin {
+class HistoryService : public QObject,
+                       public Lifecycle,
+                       public Registered<HistoryService>,
+                       public AccountData,
+                       protected ApiMixin {
     Q_OBJECT
 
 public:
@@ -26,8 +31,6 @@ public:
     ~HistoryService() override;
 
     QCoro::Task<> init();
-    void onInit() override;  // installs the account hook (clear on sign-out)
-    void onClose() override;
 
     // Local update (saved) first, then the server's add; a refusal of the add throws after the local
     // save. Lengths and positions in whole seconds.
@@ -46,6 +49,9 @@ public:
     // on a refusal.
     QCoro::Task<> deleteHistory(QString recordId, QString vodId);
     QCoro::Task<> clearHistory();
+
+    // The local list goes with the account that signed out.
+    QCoro::Task<> clearAccount() override { return clearHistory(); }
 
 private:
     QCoro::Task<> _mergeRemote(QList<History> records);

@@ -67,7 +67,6 @@ QString SensorEventService::_osName() {
 QJsonObject SensorEventService::_sharedAppProperties(const std::optional<Location>& location) const {
     const auto* config = Registry::tryFind<ConfigService>();
     const QString deviceId = config ? config->deviceId() : QString();
-    const auto& hooks = _userHooks();
     const QStringList& routes = AppPages::history();
     QJsonObject p;
     p.insert(QStringLiteral("$app_id"), 1);
@@ -81,7 +80,7 @@ QJsonObject SensorEventService::_sharedAppProperties(const std::optional<Locatio
     p.insert(QStringLiteral("$province"), orEmpty(location, &Location::regionName));
     p.insert(QStringLiteral("$ip"), orEmpty(location, &Location::ip));
     p.insert(QStringLiteral("$is_first_day"), config ? config->isFirstOpen() : false);
-    p.insert(QStringLiteral("$is_login_id"), hooks.isUser ? hooks.isUser() : false);
+    p.insert(QStringLiteral("$is_login_id"), m_accountIsUser);
     p.insert(QStringLiteral("$lib"), QStringLiteral("API"));
     p.insert(QStringLiteral("$lib_method"), QStringLiteral("API"));
     p.insert(QStringLiteral("$lib_version"), QString());

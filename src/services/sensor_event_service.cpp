@@ -20,11 +20,6 @@ namespace {
 
 const QString kViewMovie = QStringLiteral("ViewMovieSvr");
 
-SensorEventService::UserHooks& userHooks() {
-    static SensorEventService::UserHooks hooks;
-    return hooks;
-}
-
 QString currentToken() {
     return Registry::isRegistered<StorageService>() ? StorageStone::token() : QString();
 }
@@ -52,9 +47,10 @@ void SensorEventService::WaitList::wakeAll() {
         handle.resume();
 }
 
-void SensorEventService::setUserHooks(UserHooks hooks) { userHooks() = std::move(hooks); }
-
-const SensorEventService::UserHooks& SensorEventService::_userHooks() { return userHooks(); }
+void SensorEventService::setAccount(const QString& userId, bool isUser) {
+    m_accountUserId = userId;
+    m_accountIsUser = isUser;
+}
 
 SensorEventService::SensorEventService(Options options, QObject* parent)
     : QObject(parent)
@@ -203,8 +199,7 @@ QCoro::Task<> SensorEventService::whenSaved() {
 }
 
 QCoro::Task<bool> SensorEventService::_send(SensorEvent event) {
-    const auto& hooks = userHooks();
-    QString phoneKey = hooks.currentUserId ? hooks.currentUserId() : QString();
+    QString phoneKey = m_accountUserId;
     if (phoneKey.isEmpty()) {
         if (auto* config = Registry::tryFind<ConfigService>())
             phoneKey = config->deviceId();

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <coroutine>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -41,14 +40,6 @@ public:
         std::chrono::milliseconds counterTick{1000};
     };
 
-    // The signed-in account belongs to the user session, a later area; its owner installs these when
-    // it registers and clears them when it closes. Without them events go out as from the device.
-    struct UserHooks {
-        std::function<QString()> currentUserId; // "" when nobody is signed in
-        std::function<bool()> isUser;           // a phone user rather than a guest
-    };
-    static void setUserHooks(UserHooks hooks);
-
     explicit SensorEventService(Options options, QObject* parent = nullptr);
     explicit SensorEventService(QObject* parent = nullptr)
         : SensorEventService(Options{}, parent) {}
@@ -56,6 +47,11 @@ public:
 
     // Loads the stored queue, then starts the periodic sender and the flush.
     QCoro::Task<> init();
+
+    // The signed-in account as events name it, handed over by the user session on every change:
+    // the account's id ("" while there is none: events then name the device) and whether it is a
+    // phone user rather than a guest.
+    void setAccount(const QString& userId, bool isUser);
 
     // Queues an event and returns at once; a full batch goes out immediately, the rest with the timers.
     void pushEvent(const QString& event, const QJsonObject& properties = {});
@@ -118,7 +114,6 @@ private:
     void _enqueue(const QString& event, const QJsonObject& properties);
     void _startCounter(const QString& event);
     void _trackAd(const QString& event, const QString& adId, const QString& openType, const QString& adType);
-    [[nodiscard]] static const UserHooks& _userHooks();
     // What analytics send as the operating system ("WINDOWS", "LINUX").
     [[nodiscard]] static QString _osName();
     [[nodiscard]] QJsonObject _sharedAppProperties(const std::optional<Location>& location) const;
@@ -143,6 +138,8 @@ private:
     QHash<QString, int> m_eventSeconds;
     QHash<QString, QTimer*> m_eventTimers;
     std::optional<bool> m_firstPush;
+    QString m_accountUserId;
+    bool m_accountIsUser = false;
 };
 
 } // namespace vesnor

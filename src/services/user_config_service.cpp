@@ -4,7 +4,6 @@
 #include "core/detach.h"
 #include "storage/storage_service.h"
 #include "stores/user_config_store.h"
-#include "stores/user_store.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -34,23 +33,6 @@ UserConfigService::~UserConfigService() = default;
 
 QCoro::Task<> UserConfigService::init() {
     co_return;
-}
-
-void UserConfigService::onInit() {
-    // Looked up when they run: the table is static and may outlive this service.
-    UserStore::setAccountHooks(UserStore::AccountPart::userConfig,
-                               {[]() -> QCoro::Task<> {
-                                    if (auto* service = Registry::tryFind<UserConfigService>())
-                                        co_await service->syncFromRemote();
-                                },
-                                []() -> QCoro::Task<> {
-                                    if (auto* service = Registry::tryFind<UserConfigService>())
-                                        co_await service->clearConfig();
-                                }});
-}
-
-void UserConfigService::onClose() {
-    UserStore::removeAccountHooks(UserStore::AccountPart::userConfig);
 }
 
 QCoro::Task<> UserConfigService::syncFromRemote() {

@@ -4,6 +4,7 @@
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/user_config.h"
+#include "stores/account_data.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,7 +13,11 @@ namespace vesnor {
 
 // Keeps the playback preferences in step with the server: the server wins on every sync, a change
 // made here is sent first and then kept locally whatever the answer.
-class UserConfigService : public QObject, public Lifecycle, public Registered<UserConfigService>, protected ApiMixin {
+class UserConfigService : public QObject,
+                          public Lifecycle,
+                          public Registered<UserConfigService>,
+                          public AccountData,
+                          protected ApiMixin {
     Q_OBJECT
 
 public:
@@ -20,8 +25,6 @@ public:
     ~UserConfigService() override;
 
     QCoro::Task<> init();
-    void onInit() override;  // installs the account hooks (sync on a new token, clear on sign-out)
-    void onClose() override; // removes them
 
     QCoro::Task<> syncFromRemote();
     QCoro::Task<> updateConfig(UserConfig config);
@@ -30,6 +33,10 @@ public:
     QCoro::Task<> updateAutoSkipAsync(bool value);
     QCoro::Task<> updateAutoPlayNextAsync(bool value);
     QCoro::Task<> clearConfig();
+
+    // The preferences follow the account: the server's after a new token, the defaults after a sign-out.
+    QCoro::Task<> syncAccount() override { return syncFromRemote(); }
+    QCoro::Task<> clearAccount() override { return clearConfig(); }
 
 private:
     QCoro::Task<UserConfig> _fetchConfigRemote();

@@ -359,19 +359,39 @@ bool StorageService::contains(const QString& key) const {
     return d->values.contains(key);
 }
 
+namespace {
+
+// Runs a write; when it changed the sign-in token, the token's followers hear of it at once, as
+// readers see it.
+template <class Write>
+QFuture<bool> writeAndAnnounce(StorageService* service, const QString& key, Write write) {
+    if (key != StorageKeys::token)
+        return write();
+    const QString before = service->getString(key);
+    QFuture<bool> written = write();
+    const QString after = service->getString(key);
+    if (after != before)
+        Q_EMIT service->tokenChanged(after);
+    return written;
+}
+
+} // namespace
+
 // The write tasks touch nothing of the service after their wait: it may be closed by then.
 QCoro::Task<bool> StorageService::setString(const QString& key, const QString& value) {
-    const QFuture<bool> written = d->request(key, StoredValue::ofText(value));
+    const QFuture<bool> written =
+        writeAndAnnounce(this, key, [&] { return d->request(key, StoredValue::ofText(value)); });
     co_return co_await written;
 }
 
 QCoro::Task<bool> StorageService::setBool(const QString& key, bool value) {
-    const QFuture<bool> written = d->request(key, StoredValue::ofBool(value));
+    const QFuture<bool> written =
+        writeAndAnnounce(this, key, [&] { return d->request(key, StoredValue::ofBool(value)); });
     co_return co_await written;
 }
 
 QCoro::Task<bool> StorageService::remove(const QString& key) {
-    const QFuture<bool> removed = d->request(key, std::nullopt);
+    const QFuture<bool> removed = writeAndAnnounce(this, key, [&] { return d->request(key, std::nullopt); });
     co_return co_await removed;
 }
 

@@ -71,6 +71,10 @@ public:
     QCoro::Task<> flush();
     void onClose() override; // finishes pending writes before the process goes on
 
+Q_SIGNALS:
+    // The sign-in token changed (written or removed); readers see the new value already.
+    void tokenChanged(const QString& token);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,7 +1,6 @@
 #include "stores/user_store.h"
 
 #include "api/api_paths.h"
-#include "api/auth_interceptor.h"
 #include "core/detach.h"
 #include "core/errors.h"
 #include "i18n/tr.h"
@@ -28,15 +27,7 @@ namespace {
 
 using Part = UserStore::AccountPart;
 
-constexpr int kPartCount = 6;
-std::array<UserStore::AccountHooks, kPartCount>& hookTable() {
-    static std::array<UserStore::AccountHooks, kPartCount> table;
-    return table;
-}
-UserStore::AccountHooks hooksOf(Part part) {
-    return hookTable().at(static_cast<std::size_t>(part));
-}
-
+constexpr std::size_t kPartCount = UserStore::kAccountPartCount;
 constexpr std::array<Part, kPartCount> kClearOrder{
     Part::collect, Part::invite, Part::history, Part::userConfig, Part::customVideoConfig, Part::adConfig};
 constexpr std::array<Part, kPartCount> kSyncOrder{Part::userConfig, Part::collect, Part::invite,
@@ -66,10 +57,12 @@ QJsonObject deviceBody() {
     return {{QStringLiteral("phone_type"), kPhoneType}, {QStringLiteral("uid"), deviceId()}};
 }
 
-// The hook is held by value in this frame: the table may change while it runs.
-QCoro::Task<> runHook(QString what, std::function<QCoro::Task<>()> hook) {
+// The part is looked at when its turn comes: it may have gone since the reaction started.
+QCoro::Task<> runPart(QString what, QPointer<QObject> owner, AccountData* data, bool clearing) {
+    if (!owner)
+        co_return;
     try {
-        QCoro::Task<> task = hook();
+        QCoro::Task<> task = clearing ? data->clearAccount() : data->syncAccount();
         co_await std::move(task);
     } catch (const std::exception& e) {
         qCDebug(lcUser).noquote() << what + QStringLiteral("失败: ") + errorText(e);
@@ -78,14 +71,10 @@ QCoro::Task<> runHook(QString what, std::function<QCoro::Task<>()> hook) {
 
 } // namespace
 
-// ---- account hooks ----------------------------------------------------------------------------
+// ---- account parts ----------------------------------------------------------------------------
 
-void UserStore::setAccountHooks(AccountPart part, AccountHooks hooks) {
-    hookTable().at(static_cast<std::size_t>(part)) = std::move(hooks);
-}
-
-void UserStore::removeAccountHooks(AccountPart part) {
-    setAccountHooks(part, {});
+void UserStore::_follow(AccountPart part, QObject* owner, AccountData* data) {
+    m_parts.at(static_cast<std::size_t>(part)) = Follower{owner, data};
 }
 
 QString UserStore::partName(AccountPart part) {
@@ -170,7 +159,6 @@ void UserStore::_setAvatar(const QString& avatar) {
 void UserStore::onInit() {
     m_token = StorageStone::token();
     _setupTokenListener();
-    _installAuthHooks();
     // The fallback display name holds the translated product word.
     if (auto* localization = Registry::tryFind<LocalizationService>())
         connect(localization, &LocalizationService::localeChanged, this, &UserStore::_refreshDisplayUsername);
@@ -183,7 +171,6 @@ void UserStore::onReady() {
 void UserStore::onClose() {
     disconnect(m_tokenSubscription);
     m_tokenSubscription = {};
-    _removeAuthHooks();
 }
 
 QCoro::Task<> UserStore::restoreSession() {
@@ -226,28 +213,6 @@ QCoro::Task<> UserStore::_loadAvatar() {
     co_await StorageStone::setUserAvatar(chosen);
 }
 
-// ---- the forced logout of a phone user (401 after app entry) -----------------------------------
-
-void UserStore::_installAuthHooks() {
-    AuthInterceptor::Hooks hooks = AuthInterceptor::hooks();
-    hooks.isPhoneUser = [] {
-        const auto* store = Registry::tryFind<UserStore>();
-        return store && store->isUser();
-    };
-    hooks.logout = []() -> QCoro::Task<> {
-        if (auto* store = Registry::tryFind<UserStore>())
-            co_await store->logout();
-    };
-    AuthInterceptor::setHooks(std::move(hooks));
-}
-
-void UserStore::_removeAuthHooks() {
-    AuthInterceptor::Hooks hooks = AuthInterceptor::hooks();
-    hooks.isPhoneUser = nullptr;
-    hooks.logout = nullptr;
-    AuthInterceptor::setHooks(std::move(hooks));
-}
-
 // ---- the token reaction -----------------------------------------------------------------------
 
 void UserStore::_setupTokenListener() {
@@ -268,11 +233,11 @@ void UserStore::_onTokenValue(const QString& token) {
 QCoro::Task<> UserStore::_onTokenCleared() {
     QPointer<UserStore> guard(this);
     for (const Part part : kClearOrder) {
-        const AccountHooks hooks = hooksOf(part);
-        if (!hooks.clear)
+        const Follower follower = m_parts.at(static_cast<std::size_t>(part));
+        if (!follower.owner)
             continue;
-        QCoro::Task<> clearing =
-            runHook(QStringLiteral("清除本地账户数据 (%1) ").arg(partName(part)), hooks.clear);
+        QCoro::Task<> clearing = runPart(QStringLiteral("清除本地账户数据 (%1) ").arg(partName(part)),
+                                         follower.owner, follower.data, true);
         co_await std::move(clearing);
         if (!guard)
             co_return;
@@ -284,10 +249,10 @@ QCoro::Task<> UserStore::_onTokenCleared() {
 QCoro::Task<> UserStore::_onTokenChanged() {
     std::vector<QCoro::Task<>> running; // tasks start at once; awaiting them in turn waits for all
     for (const Part part : kSyncOrder) {
-        const AccountHooks hooks = hooksOf(part);
-        if (hooks.syncFromRemote)
-            running.push_back(
-                runHook(QStringLiteral("同步账户数据 (%1) ").arg(partName(part)), hooks.syncFromRemote));
+        const Follower follower = m_parts.at(static_cast<std::size_t>(part));
+        if (follower.owner)
+            running.push_back(runPart(QStringLiteral("同步账户数据 (%1) ").arg(partName(part)),
+                                      follower.owner, follower.data, false));
     }
     for (auto& task : running)
         co_await std::move(task);

@@ -4,18 +4,21 @@
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/user.h"
+#include "stores/account_data.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
+#include <array>
 #include <optional>
+#include <type_traits>
 
 class QJSEngine;
 class QQmlEngine;
@@ -37,26 +40,26 @@ class UserStore : public QObject, public Lifecycle, public Registered<UserStore>
     QML_SINGLETON
 
 public:
-    // The per-account stores that follow the token. Each owner installs its hooks under its own part
-    // when it registers and removes them when it closes; a part without hooks is skipped. The table
-    // is static because some owners are registered before this store exists.
-    //  - clear runs when the token is cleared, one after another, in the order collect, invite,
-    //    history, userConfig, customVideoConfig, adConfig; then the guest sign-in follows;
-    //  - syncFromRemote runs after a new token, all parts at once, awaited together; started in
-    //    the order userConfig, collect, invite, adConfig, history, customVideoConfig.
-    // A hook that throws is logged and does not stop the others.
+    // The per-account parts that follow the token; app/ connects each with followAccount.
+    //  - clearAccount runs when the token is cleared, one after another, in the order collect,
+    //    invite, history, userConfig, customVideoConfig, adConfig; then the guest sign-in follows;
+    //  - syncAccount runs after a new token, all parts at once, awaited together; started in the
+    //    order userConfig, collect, invite, adConfig, history, customVideoConfig.
+    // A part that throws is logged and does not stop the others; a part that no longer exists is
+    // skipped. Who fills each: collect, CollectStore (sync and reset); invite, InviteStore
+    // (fetchInviteInfo and reset); history, HistoryService (clear only); userConfig,
+    // UserConfigService (both); customVideoConfig, CustomVideoConfigService (clear only); adConfig,
+    // AdConfigService (reloadConfig on a new token only).
     enum class AccountPart { collect, invite, history, userConfig, customVideoConfig, adConfig };
-    struct AccountHooks {
-        std::function<QCoro::Task<>()>
-            syncFromRemote; // UserConfigService.syncFromRemote, CollectStore.syncFromRemote,
-                            // InviteStore.fetchInviteInfo, AdConfigService.reloadConfig
-        std::function<QCoro::Task<>()>
-            clear; // CollectStore.reset, InviteStore.reset, HistoryService.clearHistory,
-                   // UserConfigService.clearConfig, CustomVideoConfigService.clearConfig
-    };
-    static void setAccountHooks(AccountPart part, AccountHooks hooks);
-    static void removeAccountHooks(AccountPart part);
+    static constexpr int kAccountPartCount = 6;
     [[nodiscard]] static QString partName(AccountPart part);
+
+    // The part follows this session from now on, in place of the one that followed it before.
+    template <class Part> void followAccount(AccountPart part, Part& data) {
+        static_assert(std::is_base_of_v<QObject, Part> && std::is_base_of_v<AccountData, Part>,
+                      "an account part is a QObject holding AccountData");
+        _follow(part, &data, &data);
+    }
 
     // No default argument: Qt 6.4 would otherwise build QML's singleton with this constructor
     // instead of asking create() for the registered instance.
@@ -136,8 +139,12 @@ private:
     QCoro::Task<> _onTokenChanged();
     void _loadStoredUserInfo();
     QCoro::Task<> _loadAvatar();
-    void _installAuthHooks();
-    void _removeAuthHooks();
+    void _follow(AccountPart part, QObject* owner, AccountData* data);
+
+    struct Follower {
+        QPointer<QObject> owner; // the part's object; the data is not used once it is gone
+        AccountData* data = nullptr;
+    };
 
     QString m_token;
     User m_userInfo;
@@ -145,6 +152,7 @@ private:
     QString m_lastToken; // the token reaction's previous value
     QMetaObject::Connection m_tokenSubscription;
     QString m_displayUsername;
+    std::array<Follower, kAccountPartCount> m_parts;
 };
 
 // Read access to the session for controllers, stores and views. Each reading looks UserStore up in

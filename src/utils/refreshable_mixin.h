@@ -145,6 +145,10 @@ public:
         _finishLoad(list.size());
     }
 
+    // The page's data arrived for a list that is no longer shown (another account's): the load
+    // ends, the items stay as they are.
+    void endLoadDiscarded() { _finishLoad(0); }
+
     // Drops loaded items in place (rows the user deleted); the paging state stays as it is.
     template <class Pred> qsizetype removeItemsIf(Pred pred) {
         const qsizetype removed = m_items.removeIf(pred);

@@ -8,6 +8,7 @@
 #include "services/config_service.h"
 #include "storage/storage_service.h"
 #include "stores/user_store.h"
+#include "wiring.h"
 
 #include <QTest>
 
@@ -77,16 +78,21 @@ StorageService* BackendDevice::openStorage(const QString& filePath) {
     StorageService::Options storage;
     storage.filePath = filePath.isEmpty() ? storeFile() : filePath;
     storage.keychain = m_keychain;
-    return putStorage(storage);
+    StorageService* store = putStorage(storage);
+    connectStoredToken(*ApiProvider::instance(), *store);
+    return store;
 }
 
 ConfigService* BackendDevice::openConfig() {
     const ConfigService::Platform platform{m_system, nullptr, nullptr, nullptr};
-    return await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
-        auto config = std::make_unique<ConfigService>(platform);
-        co_await config->init();
-        co_return config;
-    }));
+    ConfigService* config =
+        await(Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
+            auto made = std::make_unique<ConfigService>(platform);
+            co_await made->init();
+            co_return made;
+        }));
+    connectClientFacts(*ApiProvider::instance(), *config);
+    return config;
 }
 
 QString BackendDevice::signUpDevice(const QString& deviceId) {
@@ -104,10 +110,20 @@ QString BackendDevice::signInDevice() {
     return token;
 }
 
-UserStore* BackendDevice::signInWithUserStore() {
+UserStore* BackendDevice::putUserStore() {
     auto* user = Registry::put(std::make_unique<UserStore>(nullptr));
-    if (user->token().isEmpty() && !await(user->tryLogin()))
+    connectSessionToRequests(*ApiProvider::instance(), *user);
+    return user;
+}
+
+void BackendDevice::signInAsGuest(UserStore& user) {
+    if (user.token().isEmpty() && !await(user.tryLogin()))
         qFatal("the local backend refused the guest sign-in");
+}
+
+UserStore* BackendDevice::signInWithUserStore() {
+    UserStore* user = putUserStore();
+    signInAsGuest(*user);
     return user;
 }
 

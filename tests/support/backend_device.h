@@ -56,9 +56,10 @@ public:
     void pointClient();
     // The same with the API on another peer, trusted through that peer's CA.
     void pointClientAt(const QString& apiDomain, const QString& caFile);
-    // The preference store on the profile (or on the given file) with the fixture's keychain.
+    // The preference store on the profile (or on the given file) with the fixture's keychain; requests
+    // carry its token.
     StorageService* openStorage(const QString& filePath = {});
-    // Configuration for the current device.
+    // Configuration for the current device; requests carry the client's version.
     ConfigService* openConfig();
     // A device's guest token from the backend (a device sign-up through the client); fatal when the
     // backend refuses.
@@ -66,8 +67,12 @@ public:
     // Signs the current device up and keeps its guest token as the signed-in one, as a stored
     // sign-in from an earlier run would be; no user store is registered.
     QString signInDevice();
-    // Registers the user store, which signs the device in as its guest unless a token is stored;
-    // fatal when the backend refuses.
+    // Registers the user store, joined to the requests the way start-up joins them; no sign-in yet.
+    UserStore* putUserStore();
+    // The store signs the device in as its guest unless a token is stored; fatal when the backend
+    // refuses.
+    static void signInAsGuest(UserStore& user);
+    // Both of the above.
     UserStore* signInWithUserStore();
     // A device id the backend has not seen.
     [[nodiscard]] QString nextDeviceId();

@@ -2,6 +2,7 @@
 
 #include "api/api_paths.h"
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "utils/time_utils.h"
@@ -38,17 +39,11 @@ CategoryController::CategoryController(QObject* parent) : QObject(parent), m_url
 CategoryController::~CategoryController() = default;
 
 CategoryController* CategoryController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<CategoryController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<CategoryController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+    return registeredForQml<CategoryController>();
 }
 
 void CategoryController::onInit() {
     detach(_fetchCategoryList());
-    if (auto* sideBar = SideBarController::create(nullptr, nullptr))
-        connect(sideBar, &SideBarController::selectedChannelChanged, this, &CategoryController::showChannel);
 }
 
 void CategoryController::onClose() {

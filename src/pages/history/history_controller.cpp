@@ -1,6 +1,7 @@
 #include "pages/history/history_controller.h"
 
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 #include "i18n/tr.h"
 #include "pages/root/root_controller.h"
 #include "services/history_service.h"
@@ -29,10 +30,7 @@ HistoryController::HistoryController(QObject* parent) : QObject(parent) {
 HistoryController::~HistoryController() = default;
 
 HistoryController* HistoryController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<HistoryController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<HistoryController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+    auto* controller = registeredForQml<HistoryController>();
     QJSEngine::setObjectOwnership(controller->refreshController(), QJSEngine::CppOwnership);
     return controller;
 }
@@ -73,8 +71,17 @@ QCoro::Task<> HistoryController::fetchData() {
         list = co_await service->syncFromRemote(pageSize());
     if (!guard)
         co_return;
-    // Every load ends with endLoad, or the refresh indicator would spin on.
-    endLoad(generation == m_generation ? list : QList<History>());
+    // Every load ends, or the refresh indicator would spin on; a list asked for by an account that
+    // has gone since is not shown.
+    if (generation == m_generation)
+        endLoad(list);
+    else
+        endLoadDiscarded();
+}
+
+void HistoryController::onTokenChanged() {
+    ++m_generation;
+    detach(onRefresh());
 }
 
 void HistoryController::onTokenCleared() {

@@ -58,10 +58,12 @@ Q_SIGNALS:
     void itemsChanged();
 
 protected:
+    // Another account: its list is loaded from the first page. No account: the list is emptied.
+    void onTokenChanged() override;
     void onTokenCleared() override;
 
 private:
-    // Bumped when the shown list is emptied for a sign-out: a load started before it is dropped.
+    // Bumped whenever the account changes: a load started for the previous one is dropped.
     quint64 m_generation = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "language/language_controller.h"
 
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 
 #include <QJSEngine>
 #include <QVariantMap>
@@ -12,10 +13,8 @@ LanguageController::LanguageController(QObject* parent)
     resetSelection();
 }
 
-LanguageController* LanguageController::create(QQmlEngine* /*qmlEngine*/, QJSEngine* /*jsEngine*/) {
-    auto* controller = Registry::put(std::make_unique<LanguageController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+LanguageController* LanguageController::create(QQmlEngine*, QJSEngine*) {
+    return registeredForQml<LanguageController>();
 }
 
 QVariantList LanguageController::languages() const {

@@ -1,7 +1,7 @@
 #include "pages/root/root_controller.h"
 
-#include "api/auth_interceptor.h"
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
 #include "services/fullscreen_service.h"
@@ -20,11 +20,7 @@ RootController::RootController(QObject* parent) : QObject(parent) {}
 RootController::~RootController() = default;
 
 RootController* RootController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<RootController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<RootController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+    return registeredForQml<RootController>();
 }
 
 void RootController::setPage(RootPageIndex::Value index, ContentPage* controller) { m_pages[index] = controller; }
@@ -33,20 +29,6 @@ void RootController::onInit() {
     m_visits = {HistoryItem{RootPageIndex::discover, {}}};
     m_position = 0;
     Q_EMIT historyChanged();
-    // The frame's own steps of an expired phone sign-in.
-    auto hooks = AuthInterceptor::hooks();
-    hooks.dismissLoading = [] { Loading::dismiss(); };
-    hooks.clearAccountHistory = [this] { clearAccountHistory(); };
-    hooks.selectCategory = [this] { selectCategory(); };
-    AuthInterceptor::setHooks(std::move(hooks));
-}
-
-void RootController::onClose() {
-    auto hooks = AuthInterceptor::hooks();
-    hooks.dismissLoading = nullptr;
-    hooks.clearAccountHistory = nullptr;
-    hooks.selectCategory = nullptr;
-    AuthInterceptor::setHooks(std::move(hooks));
 }
 
 void RootController::onReady() { detach(_postStart()); }

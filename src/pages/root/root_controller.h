@@ -127,7 +127,6 @@ public:
 
     void onInit() override;
     void onReady() override;
-    void onClose() override;
 
     // How a record stored in the history says what it is (a web game, a game channel).
     static bool isWebGameRecord(const QVariant& args);

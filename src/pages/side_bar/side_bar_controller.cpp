@@ -1,9 +1,9 @@
 #include "pages/side_bar/side_bar_controller.h"
 
 #include "api/api_paths.h"
-#include "api/auth_interceptor.h"
 #include "core/detach.h"
 #include "core/errors.h"
+#include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 
 #include <QJSEngine>
@@ -44,16 +44,11 @@ SideBarController::SideBarController(QObject* parent) : QObject(parent) {
 SideBarController::~SideBarController() = default;
 
 SideBarController* SideBarController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<SideBarController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<SideBarController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+    return registeredForQml<SideBarController>();
 }
 
 void SideBarController::onInit() {
     startTokenListening(this);
-    _installInterceptorHooks(true);
 }
 
 void SideBarController::onReady() { detach(_fetchCategoryList()); }
@@ -63,18 +58,7 @@ void SideBarController::onClose() {
     m_showTimer.stop();
     m_removeTimer.stop();
     _setFlyout(false, false);
-    _installInterceptorHooks(false);
     stopTokenListening();
-}
-
-void SideBarController::_installInterceptorHooks(bool install) {
-    auto hooks = AuthInterceptor::hooks();
-    if (install) {
-        hooks.selectFirstChannel = [this] { return selectFirstChannel(); };
-    } else {
-        hooks.selectFirstChannel = nullptr;
-    }
-    AuthInterceptor::setHooks(std::move(hooks));
 }
 
 QVariantList SideBarController::channelRows() const {
@@ -174,11 +158,8 @@ void SideBarController::_setSelection(std::optional<Channel> channel, std::optio
     m_selectedMicroChannel = std::move(micro);
     if (changed)
         Q_EMIT selectionChanged();
-    if (channelChanged) {
-        if (auto* root = Registry::tryFind<RootController>())
-            root->setBrowsingChannel(m_selectedChannel);
+    if (channelChanged)
         Q_EMIT selectedChannelChanged(m_selectedChannel);
-    }
 }
 
 void SideBarController::onSelectChannel(const Channel& channel) {

@@ -117,7 +117,6 @@ private:
     void _fallback();
     void _setSelection(std::optional<Channel> channel, std::optional<MicroChannel> micro);
     void _setFlyout(bool present, bool visible);
-    void _installInterceptorHooks(bool install);
 
     QList<Channel> m_channels;
     std::optional<Channel> m_selectedChannel;

@@ -1,6 +1,7 @@
 #include "pages/tool_bar/tool_bar_controller.h"
 
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "services/fullscreen_service.h"
@@ -23,11 +24,7 @@ ToolBarController::ToolBarController(QObject* parent) : QObject(parent) {
 ToolBarController::~ToolBarController() = default;
 
 ToolBarController* ToolBarController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<ToolBarController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<ToolBarController>(nullptr));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+    return registeredForQml<ToolBarController>();
 }
 
 void ToolBarController::onInit() {

@@ -1,11 +1,10 @@
 #include "pages/video_player/video_player_controller.h"
 
 #include "core/detach.h"
+#include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 #include "player/video_title_source.h"
 #include "services/fullscreen_service.h"
-
-#include <QJSEngine>
 
 namespace vesnor {
 
@@ -15,11 +14,7 @@ VideoPlayerController::VideoPlayerController(const PlayerServices& services, QOb
 VideoPlayerController::~VideoPlayerController() = default;
 
 VideoPlayerController* VideoPlayerController::create(QQmlEngine*, QJSEngine*) {
-    auto* controller = Registry::tryFind<VideoPlayerController>();
-    if (!controller)
-        controller = Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
-    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
-    return controller;
+    return registeredForQml<VideoPlayerController>();
 }
 
 void VideoPlayerController::onInit() {

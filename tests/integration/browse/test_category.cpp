@@ -6,6 +6,7 @@
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "page_wiring.h"
 
 #include "test_support.h"
 
@@ -67,6 +68,7 @@ class TestCategory : public BrowseFixture {
         m_bar = Registry::put(std::make_unique<SideBarController>(nullptr));
         await(m_bar->_fetchCategoryList());
         m_page = Registry::put(std::make_unique<CategoryController>(nullptr));
+        connectChannelSelection(*m_bar, *RootController::to(), *m_page);
         m_opener = std::make_shared<RecordingUrlOpener>();
         m_page->setUrlOpener(m_opener);
     }

@@ -3,9 +3,12 @@
 #include "api/api_paths.h"
 #include "api/api_provider.h"
 #include "core/registry.h"
+#include "page_wiring.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "storage/storage_service.h"
 #include "stores/user_store.h"
+#include "wiring.h"
 
 #include "test_support.h"
 
@@ -286,6 +289,47 @@ private slots:
         QVERIFY(bar->selectFirstChannel());
         QCOMPARE(bar->selectedChannelIndex(), 0);
         QCOMPARE(root()->currentIndex(), int(RootPageIndex::category));
+    }
+
+    // An expired sign-in of a phone user, with the session and the frame connected as start-up
+    // connects them: the user is signed out and the account page's visits go; the side bar, emptied
+    // by the sign-out, has no channel to open, so the channel page is shown.
+    void expiredSignInOfAPhoneUserSignsOutToTheChannelPage() {
+        const ApiResult signUp = await(ApiProvider::to()->post(
+            ApiPaths::authenticationDeviceSignUp, {{"phone_type", 5}, {"uid", "expired-device"}}));
+        // The phone user's stored session, over a real account of the backend.
+        QVERIFY(await(StorageStone::setToken(signUp.dataJson().value("token").toString())));
+        QVERIFY(await(StorageStone::setUserInfo(R"({"id":"5","mobile":"0912345678"})")));
+        auto* session = Registry::put(std::make_unique<UserStore>(nullptr));
+        await(session->restoreSession());
+        QVERIFY(session->isUser());
+        auto* bar = makeSideBar();
+        await(bar->_fetchCategoryList());
+        auto& requests = *ApiProvider::instance();
+        connectSessionToRequests(requests, *session);
+        connectScreenToRequests(requests, *root(), *bar);
+        requests.auth().setEnteredApp(true); // what entering the app hands over
+        root()->selectAccount();
+        root()->selectDiscover();
+
+        devserver::Fault expired;
+        expired.path = QStringLiteral("/Pc") + ApiPaths::indexCategoryList;
+        expired.code401 = true;
+        expired.times = 1;
+        m_server->addFault(expired);
+        const ApiResult result = await(requests.post(ApiPaths::indexCategoryList, {{"pid", 1}}));
+        QCOMPARE(result.code, 401);
+
+        QVERIFY(!session->isUser());
+        QVERIFY(StorageStone::userInfo().isEmpty());
+        QVERIFY(bar->channels().isEmpty());
+        QCOMPARE(bar->selectedChannelIndex(), -1);
+        QCOMPARE(root()->currentIndex(), int(RootPageIndex::category));
+        QList<int> pages;
+        for (const HistoryItem& visit : root()->visits())
+            pages << visit.pageIndex;
+        QCOMPARE(pages,
+                 (QList<int>{RootPageIndex::discover, RootPageIndex::discover, RootPageIndex::category}));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "storage/storage_service.h"
 
 #include "test_support.h"
-
+#include "wiring.h"
 
 namespace vesnor::test {
 
@@ -27,7 +27,7 @@ void TestDevServer::useClient(const QStringList& hosts, const QByteArray& token)
 
     StorageService::Options storage;
     storage.filePath = m_dir.filePath(QStringLiteral("client-%1/store.sqlite").arg(QString::number(qHash(token))));
-    putStorage(storage);
+    connectStoredToken(*ApiProvider::instance(), *putStorage(storage));
     await(StorageStone::setToken(QString::fromLatin1(token)));
 }
 

@@ -5,6 +5,7 @@
 #include "services/history_service.h"
 #include "storage/storage_service.h"
 #include "stores/history_store.h"
+#include "stores/user_store.h"
 
 #include <QDateTime>
 
@@ -15,11 +16,14 @@ HistoryEnv::HistoryEnv() : BackendDevice(Options{.devicePrefix = QStringLiteral(
 void HistoryEnv::open(bool signIn) {
     openStorage();
     openConfig();
-    // Registered in the order the client registers them.
-    Registry::put(std::make_unique<HistoryService>(nullptr));
+    // Registered in the order the client registers them, and connected the way it connects them.
+    auto* history = Registry::put(std::make_unique<HistoryService>(nullptr));
     Registry::put(std::make_unique<HistoryStore>(nullptr));
-    if (signIn)
-        signInWithUserStore();
+    if (signIn) {
+        UserStore* user = putUserStore();
+        user->followAccount(UserStore::AccountPart::history, *history);
+        signInAsGuest(*user);
+    }
 }
 
 void HistoryEnv::restart(bool signIn) {

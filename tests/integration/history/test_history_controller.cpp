@@ -1,6 +1,7 @@
 #include "history_env.h"
 
 #include "api/api_paths.h"
+#include "api/api_provider.h"
 #include "core/registry.h"
 #include "devserver/catalogue.h"
 #include "pages/history/history_controller.h"
@@ -35,9 +36,10 @@ class TestHistoryController : public QObject {
                                           b.episodes.at(0).name));
     }
 
-    // The page's controller once its first load has arrived (null when it did not in time).
+    // The page's controller, registered as start-up registers it, once its first load has arrived
+    // (null when it did not in time).
     HistoryController* openPage() {
-        auto* controller = HistoryController::create(nullptr, nullptr);
+        auto* controller = Registry::put(std::make_unique<HistoryController>(nullptr));
         const bool loaded = QTest::qWaitFor(
             [&] { return controller->refreshController()->footerState() != RefreshController::FooterState::Idle; },
             5000);
@@ -137,6 +139,56 @@ private Q_SLOTS:
         await(UserStore::to()->logout());
         QVERIFY(controller->isEmpty());
         QVERIFY(!changed.isEmpty());
+    }
+
+    // The page follows the account: another account's token loads that account's list (an answer
+    // still on its way for the previous account is dropped), a sign-out empties it, and the device's
+    // guest signing in again brings the guest's own list back.
+    void followsTheSignedInAccount() {
+        auto* controller = openPage();
+        QVERIFY(controller);
+        QCOMPARE(controller->items().size(), 2);
+        auto* session = UserStore::to();
+        const QString guestToken = session->token();
+        const ApiResult signUp = await(ApiProvider::to()->post(
+            ApiPaths::authenticationDeviceSignUp, {{"phone_type", 5}, {"uid", "history-other-device"}}));
+        const QString otherToken = signUp.dataJson().value("token").toString();
+        QVERIFY(!otherToken.isEmpty());
+        const auto tokensAsked = [this] {
+            QStringList tokens;
+            for (const auto& request : m_env.requests(ApiPaths::userHistoryIndex))
+                tokens << QString::fromLatin1(request.header("token"));
+            return tokens;
+        };
+
+        // The guest's list is reloaded slowly; the other account signs in meanwhile.
+        m_env.server().clearRequests();
+        devserver::Fault slow;
+        slow.path = QStringLiteral("/Pc") + ApiPaths::userHistoryIndex;
+        slow.delayMs = 600;
+        slow.times = 1;
+        m_env.server().addFault(slow);
+        controller->refreshController()->refresh();
+        await(session->login({{"token", otherToken}}));
+        QTRY_VERIFY(!controller->hasPendingLoad());
+        QCOMPARE(tokensAsked(), (QStringList{guestToken, otherToken}));
+        // The other account watched nothing, and the guest's late list is not shown.
+        QVERIFY(controller->isEmpty());
+
+        // The other account watches a title: its list has one card.
+        const auto& c = m_env.series(2);
+        await(HistoryService::to()->addOrUpdateHistory(80, 7, HistoryEnv::vodInfoOf(c), "u",
+                                                       c.episodes.at(0).vurlId, c.episodes.at(0).name));
+        await(controller->onRefresh());
+        QCOMPARE(controller->items().size(), 1);
+
+        // Signed out: emptied at once; the device's guest signs in again and its list comes back.
+        m_env.server().clearRequests();
+        await(session->logout());
+        QVERIFY(controller->isEmpty());
+        QTRY_COMPARE(controller->items().size(), 2);
+        QCOMPARE(session->token(), tokensAsked().last());
+        QCOMPARE(controller->itemRows().at(0).toMap().value("vodName").toString(), m_env.series(1).name);
     }
 };
 

@@ -10,6 +10,8 @@
 
 namespace vesnor {
 
+class UserStore;
+
 // Readable values in QtTest's failure messages (found by argument-dependent lookup).
 inline char* toString(const UserConfig& config) {
     return qstrdup(qPrintable(config.toString()));
@@ -61,6 +63,9 @@ private:
     void openServices();
     // A new process on the same profile.
     void restart();
+    // Registers the user session and connects it as start-up does: to the requests, with both
+    // preference services following its account.
+    UserStore* putSession();
     // Signs a fresh device up and keeps its guest token as the signed-in one.
     QString signInFreshDevice();
     [[nodiscard]] QString stored(const QString& key) const;

@@ -8,6 +8,7 @@
 #include "stores/custom_video_config_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
+#include "wiring.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +29,6 @@ void TestPreferences::init() {
 
 void TestPreferences::cleanup() {
     Registry::clear();
-    for (int part = 0; part <= static_cast<int>(UserStore::AccountPart::adConfig); ++part)
-        UserStore::removeAccountHooks(static_cast<UserStore::AccountPart>(part));
 }
 
 void TestPreferences::openServices() {
@@ -41,6 +40,13 @@ void TestPreferences::openServices() {
     Registry::put(std::make_unique<CustomVideoConfigService>());
     Registry::put(std::make_unique<UserConfigStore>());
     Registry::put(std::make_unique<CustomVideoConfigStore>());
+}
+
+UserStore* TestPreferences::putSession() {
+    UserStore* session = m_backend.putUserStore();
+    session->followAccount(UserStore::AccountPart::userConfig, *UserConfigService::to());
+    session->followAccount(UserStore::AccountPart::customVideoConfig, *CustomVideoConfigService::to());
+    return session;
 }
 
 void TestPreferences::restart() {

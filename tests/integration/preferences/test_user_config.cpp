@@ -218,7 +218,7 @@ void TestPreferences::logoutClearsAndNewTokenResyncs() {
     await(UserConfigStore::to()->updateConfig({true, false}));
     await(CustomVideoConfigService::to()->updateOpeningConfig(title, 30));
     QCOMPARE(CustomVideoConfigStore::to()->configList().size(), 1);
-    auto* users = Registry::put(std::make_unique<UserStore>(nullptr));
+    auto* users = putSession();
     QVERIFY(!users->token().isEmpty());
 
     // The guest's sign-in after the logout fails, so the cleared state stays to be looked at.
@@ -246,7 +246,7 @@ void TestPreferences::logoutClearsAndNewTokenResyncs() {
 void TestPreferences::enteringTheAppSyncsThePreferences() {
     setServerConfig(false, true);
     await(UserConfigStore::to()->updateConfig({true, false}));
-    Registry::put(std::make_unique<UserStore>(nullptr));
+    putSession();
     await(ConfigService::to()->enterApp());
     QTRY_COMPARE(UserConfigStore::to()->userConfig(), (UserConfig{false, true}));
     // enterApp's status check runs on its own; let it end before the services close.

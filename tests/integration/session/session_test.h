@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend_device.h"
+#include "stores/account_data.h"
 #include "stores/token_listener.h"
 #include "stores/user_store.h"
 #include "test_support.h"
@@ -8,6 +9,9 @@
 
 #include <QObject>
 #include <QStringList>
+
+#include <map>
+#include <memory>
 
 namespace vesnor::test {
 
@@ -24,8 +28,19 @@ protected:
     void onTokenCleared() override { calls << QStringLiteral("cleared"); }
 };
 
+// A per-account part following the session, standing in for a store or service: it runs what the
+// test gives it (nothing when given nothing).
+class RecordingPart final : public QObject, public AccountData {
+public:
+    std::function<QCoro::Task<>()> onSync;
+    std::function<QCoro::Task<>()> onClear;
+
+    QCoro::Task<> syncAccount() override;
+    QCoro::Task<> clearAccount() override;
+};
+
 // The session against the local backend over loopback, with the real store in a temporary profile.
-// The per-account stores that follow the token are stood in for by hooks that record what ran.
+// The per-account stores that follow the token are stood in for by parts that record what ran.
 class TestSession : public QObject {
     Q_OBJECT
 
@@ -60,7 +75,8 @@ private:
     void useBackend(const TlsTestServer* scripted = nullptr);
     // Opens storage and configuration on the current profile, for the given device.
     void openServices(const QString& deviceId);
-    // Registers the store (onInit runs; onReady does not).
+    // Registers the store (onInit runs; onReady does not) and connects it as start-up does: to the
+    // requests and to the recording parts, when there are any.
     UserStore* putStore();
     // A new process on the same profile.
     UserStore* restart(const QString& deviceId);
@@ -69,14 +85,17 @@ private:
     [[nodiscard]] QString freshDevice();
     // Calls the backend received for an API path such as "/AppUser/showOne".
     [[nodiscard]] int calls(const QString& path) const;
-    // Hooks for every account part that write "clear:<part>", "sync:<part>" and "synced:<part>" to
-    // m_events. A sync waits a little, so parallel runs overlap.
-    void installRecordingHooks();
+    // Parts for every kind of account data that write "clear:<part>", "sync:<part>" and
+    // "synced:<part>" to m_events; the stores registered from now on follow them. A sync waits a
+    // little, so parallel runs overlap.
+    void installRecordingParts();
+    [[nodiscard]] RecordingPart& part(UserStore::AccountPart kind) { return *m_parts.at(kind); }
     [[nodiscard]] QStringList events(const QString& prefix) const;
     void writeStored(const QString& key, const QString& value);
 
     BackendDevice m_backend{{.devicePrefix = QStringLiteral("session-device")}};
     devserver::DevServer* m_server = nullptr; // the fixture's backend
+    std::map<UserStore::AccountPart, std::unique_ptr<RecordingPart>> m_parts;
     QStringList m_events;
     int m_tokenMismatches = 0; // syncs that ran while the stored token was not the store's token
 };

@@ -1,7 +1,9 @@
 #include "session_test.h"
 
 #include "core/registry.h"
+#include "api/api_provider.h"
 #include "storage/storage_service.h"
+#include "wiring.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -25,9 +27,8 @@ void TestSession::init() {
 }
 
 void TestSession::cleanup() {
-    for (int part = 0; part <= static_cast<int>(UserStore::AccountPart::adConfig); ++part)
-        UserStore::removeAccountHooks(static_cast<UserStore::AccountPart>(part));
     Registry::clear();
+    m_parts.clear();
 }
 
 void TestSession::useBackend(const TlsTestServer* scripted) {
@@ -45,6 +46,9 @@ void TestSession::openServices(const QString& deviceId) {
 
 UserStore* TestSession::putStore() {
     auto* store = Registry::put(std::make_unique<UserStore>(nullptr));
+    connectSessionToRequests(*ApiProvider::instance(), *store);
+    for (const auto& [kind, part] : m_parts)
+        store->followAccount(kind, *part);
     connect(store, &UserStore::tokenChanged, this, [this](const QString& token) {
         m_events << (token.isEmpty() ? QStringLiteral("token:none") : QStringLiteral("token:set"));
     });
@@ -75,34 +79,48 @@ int TestSession::calls(const QString& path) const {
     return m_backend.requestCount(path);
 }
 
-void TestSession::installRecordingHooks() {
+QCoro::Task<> RecordingPart::syncAccount() {
+    if (!onSync)
+        co_return;
+    QCoro::Task<> running = onSync();
+    co_await std::move(running);
+}
+
+QCoro::Task<> RecordingPart::clearAccount() {
+    if (!onClear)
+        co_return;
+    QCoro::Task<> running = onClear();
+    co_await std::move(running);
+}
+
+void TestSession::installRecordingParts() {
     using Part = UserStore::AccountPart;
-    // Wired the way the owning stores wire themselves: four follow a new token, five are cleared.
+    // What the owning stores do: four follow a new token, five are cleared.
     const QList<Part> syncing{Part::userConfig, Part::collect, Part::invite, Part::adConfig};
     const QList<Part> clearing{Part::collect, Part::invite, Part::history, Part::userConfig,
                                Part::customVideoConfig};
-    for (int i = 0; i <= static_cast<int>(Part::adConfig); ++i) {
-        const auto part = static_cast<Part>(i);
-        const QString name = UserStore::partName(part);
-        UserStore::AccountHooks hooks;
+    for (int i = 0; i < UserStore::kAccountPartCount; ++i) {
+        const auto kind = static_cast<Part>(i);
+        const QString name = UserStore::partName(kind);
+        auto recorder = std::make_unique<RecordingPart>();
         // Different lengths, so the ends come in another order than the starts.
         const auto pause = std::chrono::milliseconds(60 - 10 * i);
-        if (syncing.contains(part))
-            hooks.syncFromRemote = [this, name, pause]() -> QCoro::Task<> {
+        if (syncing.contains(kind))
+            recorder->onSync = [this, name, pause]() -> QCoro::Task<> {
                 m_events << QStringLiteral("sync:") + name;
                 if (StorageStone::token() != UserStore::to()->token())
                     ++m_tokenMismatches;
                 co_await QCoro::sleepFor(pause);
                 m_events << QStringLiteral("synced:") + name;
             };
-        if (clearing.contains(part))
-            hooks.clear = [this, name]() -> QCoro::Task<> {
+        if (clearing.contains(kind))
+            recorder->onClear = [this, name]() -> QCoro::Task<> {
                 // The history is cleared asynchronously: the next part must wait for it.
                 if (name == QLatin1String("history"))
                     co_await QCoro::sleepFor(30ms);
                 m_events << QStringLiteral("clear:") + name;
             };
-        UserStore::setAccountHooks(part, hooks);
+        m_parts[kind] = std::move(recorder);
     }
 }
 

@@ -55,7 +55,7 @@ void expectLog(const QString& start) {
 void TestSession::firstStartSignsTheDeviceInOnce() {
     const QString device = knownDevice();
     openServices(device);
-    installRecordingHooks();
+    installRecordingParts();
     auto* store = putStore();
     QVERIFY(store->token().isEmpty());
 
@@ -184,7 +184,7 @@ void TestSession::loginAdoptsANewTokenOnly() {
     knownDevice(&userToken);
     openServices(device);
     writeStored(StorageKeys::token, guestToken);
-    installRecordingHooks();
+    installRecordingParts();
     auto* store = putStore();
     QCOMPARE(store->token(), guestToken);
 
@@ -228,19 +228,18 @@ void TestSession::logoutClearsTheAccountAndSignsTheGuestIn() {
     writeStored(StorageKeys::token, userToken);
     writeStored(StorageKeys::userInfo, kPhoneUser);
     writeStored(StorageKeys::userAvatar, kAvatars.at(2));
-    installRecordingHooks();
+    installRecordingParts();
     // A part whose reset fails does not keep the others or the guest sign-in from running.
-    auto invite = UserStore::AccountHooks{};
-    invite.syncFromRemote = [this]() -> QCoro::Task<> {
+    auto& invite = part(UserStore::AccountPart::invite);
+    invite.onSync = [this]() -> QCoro::Task<> {
         m_events << QStringLiteral("sync:invite") << QStringLiteral("synced:invite");
         co_return;
     };
-    invite.clear = [this]() -> QCoro::Task<> {
+    invite.onClear = [this]() -> QCoro::Task<> {
         m_events << QStringLiteral("clear:invite");
         throw std::runtime_error("invite reset failed");
         co_return;
     };
-    UserStore::setAccountHooks(UserStore::AccountPart::invite, invite);
 
     auto* store = putStore();
     await(store->restoreSession());
@@ -345,7 +344,7 @@ void TestSession::expiredSignIn() {
     openServices(knownDevice());
     writeStored(StorageKeys::token, accountToken);
     writeStored(StorageKeys::userInfo, userInfo);
-    installRecordingHooks();
+    installRecordingParts();
     auto* store = putStore();
     await(store->restoreSession());
     QCOMPARE(store->isUser(), signedOut);

@@ -1,20 +1,24 @@
 #include "shell.h"
 
+#include "api/api_provider.h"
 #include "core/app_options.h"
 #include "core/app_pages.h"
 #include "core/registry.h"
+#include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
-#include "devserver/dev_server.h"
 #include "platform/video_engine.h"
 #include "player/progress_keeper.h"
 #include "player/title_state.h"
+#include "services/config_service.h"
 #include "services/fullscreen_service.h"
 #include "services/history_service.h"
-#include "pages/tool_bar/tool_bar_controller.h"
 #include "services/localization_service.h"
+#include "storage/storage_service.h"
+#include "stores/user_store.h"
 #include "utils/alert_utils.h"
 
 #include "test_support.h"
@@ -109,6 +113,18 @@ private Q_SLOTS:
         QCOMPARE(AppPages::history(), QStringList{AppPages::root});
         QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
         screenshot(QStringLiteral("shell_zh_CN"));
+    }
+
+    // Start-up handed the request executor the stored token (following it), the client's version and
+    // the entering of the app.
+    void requestsCarryWhatStartUpHandedThem() {
+        const auto& auth = ApiProvider::to()->auth();
+        QTRY_VERIFY(!UserStore::to()->token().isEmpty()); // the demo device's guest
+        QCOMPARE(auth.token(), StorageStone::token());
+        QCOMPARE(auth.token(), UserStore::to()->token());
+        QVERIFY(!auth.version().isEmpty());
+        QCOMPARE(auth.version(), ConfigService::to()->version());
+        QTRY_VERIFY(auth.hasEnteredApp());
     }
 
     void backAndForwardFollowThePages() {

@@ -8,6 +8,7 @@
 #include "services/config_service.h"
 #include "storage/storage_service.h"
 #include "test_support.h"
+#include "wiring.h"
 
 #include <QCoroTimer>
 
@@ -29,6 +30,42 @@ public:
     }
 };
 
+// The two sides an expired sign-in reaches, writing down each step they are asked for.
+class RecordingSession final : public AuthInterceptor::Session {
+public:
+    RecordingSession(QStringList& steps, bool phoneUser)
+        : m_steps(steps)
+        , m_phoneUser(phoneUser) {}
+    [[nodiscard]] bool isPhoneUser() const override { return m_phoneUser; }
+    QCoro::Task<> logout() override {
+        m_steps << "logout started";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        m_steps << "logout done";
+    }
+
+private:
+    QStringList& m_steps;
+    bool m_phoneUser;
+};
+
+class RecordingScreen final : public AuthInterceptor::Screen {
+public:
+    RecordingScreen(QStringList& steps, bool hasChannels)
+        : m_steps(steps)
+        , m_hasChannels(hasChannels) {}
+    void dismissLoading() override { m_steps << "dismiss"; }
+    void clearAccountHistory() override { m_steps << "clear history"; }
+    bool selectFirstChannel() override {
+        m_steps << "first channel";
+        return m_hasChannels;
+    }
+    void selectCategory() override { m_steps << "category"; }
+
+private:
+    QStringList& m_steps;
+    bool m_hasChannels;
+};
+
 QStringList g_messages;
 void captureMessages(QtMsgType, const QMessageLogContext&, const QString& text) {
     g_messages << text;
@@ -42,11 +79,13 @@ class TestAuth : public QObject {
     std::unique_ptr<TlsTestServer> m_server;
     std::unique_ptr<test::TempProfile> m_profile;
 
+    // Requests carry the stored token the way start-up connects them.
     void storeToken(const QString& token) {
         auto storage = std::make_unique<StorageService>(StorageService::Options{
             m_profile->file(QStringLiteral("store.db")), nullptr, QStringLiteral("api-test")});
         test::await(storage->init());
         auto* registered = Registry::put(std::move(storage));
+        connectStoredToken(*ApiProvider::instance(), *registered);
         QVERIFY(test::await(registered->setString(StorageKeys::token, token)));
     }
 
@@ -56,12 +95,14 @@ class TestAuth : public QObject {
         ConfigService::Platform platform{
             std::make_shared<test::FakeSystemInfo>(), std::make_shared<test::FakeClipboard>(),
             std::make_shared<test::FakeConnectivity>(), std::make_shared<test::FakeProcessControl>()};
-        return test::await(
+        auto* config = test::await(
             Registry::putAsync<ConfigService>([platform]() -> QCoro::Task<std::unique_ptr<ConfigService>> {
                 auto config = std::make_unique<ConfigService>(platform);
                 co_await config->init();
                 co_return config;
             }));
+        connectClientFacts(*ApiProvider::instance(), *config);
+        return config;
     }
 
     void enterApp() {
@@ -83,7 +124,6 @@ private Q_SLOTS:
     }
     void cleanup() {
         Registry::clear();
-        AuthInterceptor::setHooks({});
         ApiLogger::setOutput({});
         m_server.reset();
         m_profile.reset();
@@ -94,7 +134,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withStorage");
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("withConfig");
-        QTest::newRow("nothing registered") << false << QString() << false;
+        QTest::newRow("nothing connected") << false << QString() << false;
         QTest::newRow("signed out: no token header") << true << QString() << true;
         QTest::newRow("signed in") << true << QStringLiteral("tok-0123456789") << true;
         QTest::newRow("signed in, no ConfigService") << true << QStringLiteral("tok-0123456789") << false;
@@ -120,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(got.method, QByteArray("POST"));
         QCOMPARE(got.headers.contains("token"), !token.isEmpty());
         QCOMPARE(QString::fromUtf8(got.headers.value("token")), token);
-        // The version always wins over the caller's value; without ConfigService it is empty, and an
-        // empty header is not sent.
+        // The version always wins over the caller's value; without the configuration connected it is
+        // empty, and an empty header is not sent.
         const QByteArray version = withConfig ? "2.0.5.0" : "";
         QCOMPARE(got.headers.value("app-ver"), version);
         QCOMPARE(got.headers.value("api-ver"), version);
@@ -171,15 +211,15 @@ private Q_SLOTS:
     }
 
     void expiredSignInOfAGuestPassesOn_data() {
-        QTest::addColumn<bool>("hooksInstalled");
+        QTest::addColumn<bool>("sessionConnected");
         QTest::addColumn<bool>("phoneUser");
         QTest::addColumn<bool>("entered");
         QTest::newRow("guest") << true << false << true;
-        QTest::newRow("no user store") << false << false << true;
+        QTest::newRow("no session connected") << false << false << true;
         QTest::newRow("phone user before entering the app") << true << true << false;
     }
     void expiredSignInOfAGuestPassesOn() {
-        QFETCH(bool, hooksInstalled);
+        QFETCH(bool, sessionConnected);
         QFETCH(bool, phoneUser);
         QFETCH(bool, entered);
         if (entered)
@@ -187,14 +227,10 @@ private Q_SLOTS:
         else
             startConfig();
         QStringList steps;
-        if (hooksInstalled) {
-            AuthInterceptor::Hooks hooks;
-            hooks.isPhoneUser = [phoneUser] { return phoneUser; };
-            hooks.dismissLoading = [&] { steps << "dismiss"; };
-            hooks.clearAccountHistory = [&] { steps << "clear"; };
-            hooks.selectCategory = [&] { steps << "category"; };
-            AuthInterceptor::setHooks(hooks);
-        }
+        auto& auth = ApiProvider::instance()->auth();
+        if (sessionConnected)
+            auth.setSession(std::make_shared<RecordingSession>(steps, phoneUser));
+        auth.setScreen(std::make_shared<RecordingScreen>(steps, true));
         m_server->setReply(kPath, Reply::json(200, R"({"code":401,"msg":"请重新登录","data":{"a":1}})"));
         Caller caller;
         const auto result = test::await(caller.call({}, {}));
@@ -205,37 +241,25 @@ private Q_SLOTS:
     }
 
     void expiredSignInOfAPhoneUserSignsOut_data() {
-        QTest::addColumn<bool>("sideBarInstalled");
+        QTest::addColumn<bool>("screenConnected");
         QTest::addColumn<bool>("sideBarHasChannels");
         QTest::addColumn<QStringList>("expected");
         const QStringList common{"dismiss", "logout started", "logout done", "clear history"};
         QTest::newRow("side bar with channels") << true << true << common + QStringList{"first channel"};
         QTest::newRow("empty side bar") << true << false << common + QStringList{"first channel", "category"};
-        QTest::newRow("no side bar yet") << false << false << common + QStringList{"category"};
+        QTest::newRow("no screen connected yet")
+            << false << false << QStringList{"logout started", "logout done"};
     }
     void expiredSignInOfAPhoneUserSignsOut() {
-        QFETCH(bool, sideBarInstalled);
+        QFETCH(bool, screenConnected);
         QFETCH(bool, sideBarHasChannels);
         QFETCH(QStringList, expected);
         enterApp();
         QStringList steps;
-        AuthInterceptor::Hooks hooks;
-        hooks.isPhoneUser = [] { return true; };
-        hooks.dismissLoading = [&] { steps << "dismiss"; };
-        hooks.logout = [&]() -> QCoro::Task<> {
-            steps << "logout started";
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-            steps << "logout done";
-        };
-        hooks.clearAccountHistory = [&] { steps << "clear history"; };
-        if (sideBarInstalled) {
-            hooks.selectFirstChannel = [&, sideBarHasChannels] {
-                steps << "first channel";
-                return sideBarHasChannels;
-            };
-        }
-        hooks.selectCategory = [&] { steps << "category"; };
-        AuthInterceptor::setHooks(hooks);
+        auto& auth = ApiProvider::instance()->auth();
+        auth.setSession(std::make_shared<RecordingSession>(steps, true));
+        if (screenConnected)
+            auth.setScreen(std::make_shared<RecordingScreen>(steps, sideBarHasChannels));
 
         // A string "401" is not the number 401: that answer passes on untouched.
         m_server->setReplies(kPath, {Reply::json(200, R"({"code":"401","msg":"x"})"),

@@ -99,6 +99,8 @@ private Q_SLOTS:
     }
 
     void theDialogSwitchesTheLanguage() {
+        // Start-up registers the dialog's controller before any view is built; QML only finds it.
+        Registry::put(std::make_unique<LanguageController>(nullptr));
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s); // Qt 6.4 does not look there by itself
         m_localization->setEngine(&engine);

@@ -99,7 +99,6 @@ void TelemetryFixture::restart() {
 
 void TelemetryFixture::closeAll() {
     Registry::clear();
-    SensorEventService::setUserHooks({});
 }
 
 StorageService* TelemetryFixture::openStorage() {

@@ -347,9 +347,9 @@ private Q_SLOTS:
     }
 
     void signedInUserNamesTheSender() {
-        SensorEventService::setUserHooks({[] { return QStringLiteral("u-4711"); }, [] { return true; }});
         f.startConfig();
         auto* sensor = f.startSensor();
+        sensor->setAccount(QStringLiteral("u-4711"), true);
         await(sensor->trackAppStart());
         await(sensor->flush());
         await(sensor->whenIdle());

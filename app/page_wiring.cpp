@@ -1,0 +1,76 @@
+#include "page_wiring.h"
+
+#include "api/api_provider.h"
+#include "api/auth_interceptor.h"
+#include "core/registry.h"
+#include "pages/category/category_controller.h"
+#include "pages/history/history_controller.h"
+#include "pages/language/language_controller.h"
+#include "pages/root/root_controller.h"
+#include "pages/side_bar/side_bar_controller.h"
+#include "pages/tool_bar/tool_bar_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "player/player_services.h"
+#include "utils/loading.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace vesnor {
+
+namespace {
+
+// The frame's side of an expired sign-in. The frame lives as long as the process; once closed at
+// shutdown it simply has nothing to show.
+class ScreenSide final : public AuthInterceptor::Screen {
+public:
+    ScreenSide(RootController& root, SideBarController& sideBar)
+        : m_root(&root)
+        , m_sideBar(&sideBar) {}
+
+    void dismissLoading() override { Loading::dismiss(); }
+    void clearAccountHistory() override {
+        if (m_root)
+            m_root->clearAccountHistory();
+    }
+    bool selectFirstChannel() override { return m_sideBar && m_sideBar->selectFirstChannel(); }
+    void selectCategory() override {
+        if (m_root)
+            m_root->selectCategory();
+    }
+
+private:
+    QPointer<RootController> m_root;
+    QPointer<SideBarController> m_sideBar;
+};
+
+} // namespace
+
+void connectScreenToRequests(ApiProvider& requests, RootController& root, SideBarController& sideBar) {
+    requests.auth().setScreen(std::make_shared<ScreenSide>(root, sideBar));
+}
+
+void connectChannelSelection(SideBarController& sideBar, RootController& root, CategoryController& channelPage) {
+    QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &root, &RootController::setBrowsingChannel);
+    QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &channelPage,
+                     &CategoryController::showChannel);
+}
+
+void registerRootFrame() {
+    auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
+    Registry::put(std::make_unique<ToolBarController>(nullptr));
+    auto* sideBar = Registry::put(std::make_unique<SideBarController>(nullptr));
+    // The content pages in the frame's order: discover (no controller), the channel page, the
+    // video player, ..., the account page, whose slot holds the watch history.
+    auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
+    Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
+    Registry::put(std::make_unique<HistoryController>(nullptr));
+    // The dialogs above the frame.
+    Registry::put(std::make_unique<LanguageController>(nullptr));
+
+    connectChannelSelection(*sideBar, *root, *channelPage);
+    connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
+}
+
+} // namespace vesnor

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace vesnor {
+
+class ApiProvider;
+class CategoryController;
+class RootController;
+class SideBarController;
+
+// An expired sign-in of a phone user takes the viewer to the side bar's first channel (the channel
+// page when the side bar has none), with the account page's visits gone from the history.
+void connectScreenToRequests(ApiProvider& requests, RootController& root, SideBarController& sideBar);
+
+// The side bar's selected channel is the one the channel page shows and the one the root frame
+// hands the player pages as the channel being browsed.
+void connectChannelSelection(SideBarController& sideBar, RootController& root, CategoryController& channelPage);
+
+// The root frame's page controllers, registered in the order its build constructs its pages (the
+// frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the
+// services and stores are registered, before the frame is built: QML only finds them.
+void registerRootFrame();
+
+} // namespace vesnor
