@@ -49,7 +49,11 @@ void RootController::onClose() {
     AuthInterceptor::setHooks(std::move(hooks));
 }
 
-void RootController::onReady() { detach(_postStart()); }
+void RootController::onReady() {
+    m_firstFrameDrawn = true;
+    Q_EMIT firstFrameDrawnChanged();
+    detach(_postStart());
+}
 
 QCoro::Task<> RootController::_postStart() {
     if (auto* crash = Registry::tryFind<CrashReporterService>())
