@@ -45,6 +45,7 @@ struct Loader {
     std::atomic<State> state{State::untried};
     std::atomic<bool> backgroundStarted{false};
     bool deferred = false;
+    QLibrary library; // never unloaded: mpv cores may end on any thread until the process exits
     Api api;
 };
 
@@ -61,7 +62,7 @@ template <class F> bool resolve(QLibrary& library, const char* name, F& function
 }
 
 bool loadNow() {
-    auto* library = new QLibrary; // kept for the life of the process: mpv cores may end on any thread
+    QLibrary* library = &loader().library;
     bool ok = false;
     // Linux and macOS name the library by its major version; Windows builds call it libmpv-2.dll.
     const std::pair<QString, int> candidates[] = {
@@ -73,7 +74,6 @@ bool loadNow() {
     }
     if (!ok) {
         qCWarning(lcEngine) << "libmpv could not be loaded:" << library->errorString();
-        delete library;
         return false;
     }
     Api& a = loader().api;
@@ -127,14 +127,14 @@ template <auto Member, class... Args> auto call(Args... args) {
 } // namespace
 
 MpvLibrary* MpvLibrary::instance() {
-    // Made on the UI thread (by the first engine or by start-up), before any load can announce itself.
-    static MpvLibrary* notifier = [] {
-        auto* made = new MpvLibrary;
+    // Made by the first engine or by start-up, on the UI thread; it lives there in any case.
+    static MpvLibrary notifier;
+    [[maybe_unused]] static const bool placed = [] {
         if (QCoreApplication::instance())
-            made->moveToThread(QCoreApplication::instance()->thread());
-        return made;
+            notifier.moveToThread(QCoreApplication::instance()->thread());
+        return true;
     }();
-    return notifier;
+    return &notifier;
 }
 
 bool MpvLibrary::load() {
