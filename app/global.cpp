@@ -5,6 +5,7 @@
 #include "api/api_url.h"
 #include "core/app_paths.h"
 #include "core/registry.h"
+#include "core/startup_phases.h"
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
 #include "platform/keychain.h"
@@ -37,11 +38,13 @@ namespace vesnor {
 namespace {
 
 template <class T, class Make> QCoro::Task<T*> putInitialised(Make make) {
-    co_return co_await Registry::putAsync<T>([make]() -> QCoro::Task<std::unique_ptr<T>> {
+    T* registered = co_await Registry::putAsync<T>([make]() -> QCoro::Task<std::unique_ptr<T>> {
         std::unique_ptr<T> service = make();
         co_await service->init();
         co_return service;
     });
+    StartupPhases::mark(T::staticMetaObject.className());
+    co_return registered;
 }
 
 } // namespace
@@ -94,6 +97,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
     co_await putInitialised<FullscreenService>(
         [window] { return std::make_unique<FullscreenService>(std::make_shared<QtWindowManager>(window)); });
     Registry::put(std::make_unique<UlogService>(nullptr));
+    StartupPhases::mark("vesnor::UlogService");
     // (14: the web-view service arrives with the game channels.)
 }
 
@@ -104,11 +108,14 @@ void Global::getPut() {
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));
     // (InviteStore and CollectStore follow with theirs.)
+    StartupPhases::mark("stores");
     ApiUrl::initializeDomains();
+    StartupPhases::mark("API domains");
 }
 
 QCoro::Task<> Global::init(QQuickWindow* window) {
     initWindow(window);
+    StartupPhases::mark("initWindow");
     co_await getPutServices(window);
     getPut();
     wireSession();

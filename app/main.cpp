@@ -2,6 +2,7 @@
 
 #include "core/app_options.h"
 #include "core/run_mode.h"
+#include "core/startup_phases.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -17,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 using namespace vesnor;
 
 int main(int argc, char** argv) {
+    StartupPhases::mark("main");
     RunModeHolder::set(RunMode::production);
     // The video engine draws through OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setOrganizationName(QStringLiteral("Vesnor"));
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
+    StartupPhases::mark("QGuiApplication");
 
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {

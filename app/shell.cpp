@@ -8,12 +8,17 @@
 #include "core/app_pages.h"
 #include "core/detach.h"
 #include "core/registry.h"
+#include "core/startup_phases.h"
 #include "devserver/dev_server.h"
+#include "platform/mpv_library.h"
 #include "platform/video_engine.h"
 #include "services/localization_service.h"
 #include "widgets/network_image_factory.h"
 
 #include <QCoroSignal>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -35,17 +40,22 @@ bool Shell::start(QString* error) {
             return false;
         }
         AppOptionsHolder::set(options);
+        StartupPhases::mark("demo backend");
     }
     // Media trust follows --ca-file (or the demo backend's CA), like the API's.
     auto engineOptions = VideoEngine::defaultOptions();
     engineOptions.caFile = options.caFile;
     VideoEngine::setDefaultOptions(engineOptions);
+    // The first frame plays nothing: the players' engines wait for their library until it is out.
+    MpvLibrary::setDeferred(true);
     m_imageFactory = std::make_unique<NetworkImageFactory>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     // Qt 6.4 does not look for the compiled-in modules there by itself.
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setNetworkAccessManagerFactory(m_imageFactory.get());
+    StartupPhases::mark("QML engine");
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesnor/Pages/root/Main.qml")));
+    StartupPhases::mark("QML load");
     const auto roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!m_window) {
@@ -56,6 +66,14 @@ bool Shell::start(QString* error) {
     // The shell's one named route is the root frame; everything else lives inside it or is a dialog.
     RouteObservers::didPush(AppPages::root);
     detach(run());
+    // The root frame's first text and pictures need the font database, a face for Chinese text and
+    // the list of picture formats. The UI thread is idle while the services start: it prepares them
+    // then rather than in the frame's build.
+    QTimer::singleShot(0, m_window, [] {
+        QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("发现"));
+        QImageReader::supportedImageFormats();
+        StartupPhases::mark("text and pictures prepared");
+    });
     return true;
 }
 
@@ -71,16 +89,15 @@ QCoro::Task<> Shell::run() {
         co_return;
     }
     LocalizationService::to()->setEngine(m_engine.get());
+    StartupPhases::mark("translations");
     const auto& options = AppOptionsHolder::get();
     auto connection = std::make_shared<QMetaObject::Connection>();
     QQuickWindow* window = m_window;
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, connection, window, options] {
         QObject::disconnect(*connection);
-        // onReady hooks run outside the render path.
-        QTimer::singleShot(0, window, [this] {
-            Registry::markFirstFrameDrawn();
-            m_started = true;
-        });
+        StartupPhases::mark("first frame");
+        StartupPhases::print();
+        // A picture of the first frame is taken before the post-start work below begins.
         if (!options.capture.isEmpty()) {
             QTimer::singleShot(options.captureAfterMs, window, [window, file = options.capture] {
                 const QImage image = window->grabWindow();
@@ -88,8 +105,19 @@ QCoro::Task<> Shell::run() {
                 QTextStream(stdout) << (ok ? "captured " : "capture failed ") << file << Qt::endl;
             });
         }
+        // onReady hooks run outside the render path. From here on the hidden pages build their views
+        // and the playback library loads in the background.
+        QTimer::singleShot(0, window, [this] {
+            MpvLibrary::setDeferred(false);
+            MpvLibrary::loadInBackground();
+            Registry::markFirstFrameDrawn();
+            m_started = true;
+            StartupPhases::mark("onReady hooks");
+            StartupPhases::print();
+        });
     });
     m_window->setProperty("ready", true);
+    StartupPhases::mark("root frame built");
 }
 
 QCoro::Task<bool> Shell::ready() {

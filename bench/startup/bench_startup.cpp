@@ -1,20 +1,34 @@
-// Time from process start to the first drawn (and grabbed) frame, and peak memory, for the client
-// started with --demo in a fresh profile against a bare Qt Quick window, alternating, in one run.
+// Time from process start to the first drawn (and grabbed) frame, and peak memory, in one run of:
+//  - a bare Qt Quick window started the same way (the baseline),
+//  - the client against an external local backend (a vesnor-devserver process of its own, as a
+//    production backend would be), in a fresh profile and started again in that profile,
+//  - the client with --demo (the bundled backend inside the client) in a fresh profile.
+// The kinds alternate run by run, so a busy moment of the machine is shared out; medians are printed.
+// Both programs are asked for their start-up phases (VESNOR_STARTUP_PHASES); the median time of each is
+// printed, counted from the moment the benchmark started the process.
+//   bench_startup [runs]   (needs an X display)
+#include "../bench_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+using vesnor::bench::median;
+
 struct Sample {
     double ms = 0;
     double peakMiB = 0;
+    QList<QPair<QString, double>> phases; // name, ms from process start, in the order they came
 };
 
 double peakMiB(qint64 pid) {
@@ -28,57 +42,207 @@ double peakMiB(qint64 pid) {
     return 0;
 }
 
+// Starts the program and reads its output until it says "captured" (its first frame was grabbed).
+// A sample of 0 ms means it never got there.
 Sample runOnce(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VESNOR_STARTUP_PHASES"), QString::number(clock.msecsSinceReference()));
+    process.setProcessEnvironment(env);
     process.start(program, arguments);
     Sample sample;
-    while (process.waitForReadyRead(30000)) {
-        if (process.readAllStandardOutput().contains("captured")) {
+    QByteArray pending;
+    bool captured = false;
+    while (!captured && process.waitForReadyRead(30000)) {
+        pending += process.readAllStandardOutput();
+        if (pending.contains("captured")) {
             sample.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             sample.peakMiB = peakMiB(process.processId());
-            break;
+            captured = true;
         }
+        // Whole lines only; a partial one waits for the rest.
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        for (const QByteArray& line : pending.left(end).split('\n')) {
+            if (!line.startsWith("startup-phase "))
+                continue;
+            const QByteArray rest = line.mid(14);
+            const qsizetype space = rest.indexOf(' ');
+            sample.phases.append({QString::fromUtf8(rest.mid(space + 1)), rest.left(space).toDouble()});
+        }
+        pending = pending.mid(end + 1);
     }
     process.kill();
     process.waitForFinished();
     return sample;
 }
 
-Sample median(std::vector<Sample> samples) {
-    auto mid = [&](auto key) {
-        std::vector<double> v;
-        for (const auto& s : samples)
-            v.push_back(key(s));
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {mid([](const Sample& s) { return s.ms; }), mid([](const Sample& s) { return s.peakMiB; })};
+struct Summary {
+    Sample median;
+    int failed = 0;
+    // Median time of each phase and of its step from the phase before it, in first-seen order.
+    QStringList order;
+    QMap<QString, double> at, step;
+};
+
+Summary summarise(const std::vector<Sample>& samples) {
+    Summary s;
+    std::vector<double> ms, peak;
+    QMap<QString, std::vector<double>> at, step;
+    for (const Sample& sample : samples) {
+        if (sample.ms <= 0) {
+            ++s.failed;
+            continue;
+        }
+        ms.push_back(sample.ms);
+        peak.push_back(sample.peakMiB);
+        double previous = 0;
+        for (const auto& [name, when] : sample.phases) {
+            if (!s.order.contains(name))
+                s.order << name;
+            at[name].push_back(when);
+            step[name].push_back(when - previous);
+            previous = when;
+        }
+        at[QStringLiteral("grabbed")].push_back(sample.ms);
+        step[QStringLiteral("grabbed")].push_back(sample.ms - previous);
+    }
+    if (!ms.empty())
+        s.order << QStringLiteral("grabbed");
+    s.median.ms = median(ms);
+    s.median.peakMiB = median(peak);
+    for (const QString& name : s.order) {
+        s.at[name] = median(at[name]);
+        s.step[name] = median(step[name]);
+    }
+    return s;
 }
+
+struct Backend {
+    QProcess process;
+    QString api, status, geo, caFile;
+};
+
+// Starts vesnor-devserver on free ports with its data in dir and reads the addresses it prints.
+// Its media are not made: the first frame plays nothing, and ffmpeg would load the machine.
+bool startBackend(Backend& backend, const QString& dir) {
+    backend.process.setStandardErrorFile(QProcess::nullDevice());
+    backend.process.start(QStringLiteral(DEVSERVER),
+                          {QStringLiteral("--data"), dir, QStringLiteral("--no-media")});
+    QByteArray output;
+    while (backend.process.waitForReadyRead(60000)) {
+        output += backend.process.readAllStandardOutput();
+        if (output.contains("\nready"))
+            break;
+    }
+    for (const QByteArray& line : output.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        const QString value = text.section(QLatin1Char(' '), 1);
+        if (text.startsWith(QLatin1String("api ")))
+            backend.api = QUrl(value).authority();
+        else if (text.startsWith(QLatin1String("status ")))
+            backend.status = value;
+        else if (text.startsWith(QLatin1String("geo ")))
+            backend.geo = value;
+        else if (text.startsWith(QLatin1String("ca-file ")))
+            backend.caFile = value;
+    }
+    return !backend.api.isEmpty() && !backend.caFile.isEmpty() && !backend.status.isEmpty();
+}
+
+QString number(double value, int decimals = 0) { return QString::number(value, 'f', decimals); }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::vector<Sample> client, bare;
-    for (int i = 0; i < runs; ++i) {
-        QTemporaryDir profile;
-        client.push_back(runOnce(QStringLiteral(VESNOR_CLIENT),
-                                 {QStringLiteral("--demo"), QStringLiteral("--profile"), profile.path(),
-                                  QStringLiteral("--capture"), profile.filePath(QStringLiteral("x.png")),
-                                  QStringLiteral("--capture-after"), QStringLiteral("0")}));
-        bare.push_back(runOnce(QStringLiteral(BARE_WINDOW), {}));
-    }
-    const Sample c = median(client);
-    const Sample b = median(bare);
     QTextStream out(stdout);
-    out << "runs " << runs << "\n";
-    out << "bare Qt Quick window: first frame " << b.ms << " ms, peak " << b.peakMiB << " MiB\n";
-    out << "client --demo:        first frame " << c.ms << " ms, peak " << c.peakMiB << " MiB\n";
-    if (b.ms > 0 && b.peakMiB > 0)
-        out << "ratio: time " << c.ms / b.ms << ", memory " << c.peakMiB / b.peakMiB << "\n";
+
+    QTemporaryDir backendData;
+    Backend backend;
+    if (!startBackend(backend, backendData.path())) {
+        out << "vesnor-devserver did not start (" << DEVSERVER << ")\n";
+        return 1;
+    }
+    const QStringList external{QStringLiteral("--api-domain"), backend.api,
+                               QStringLiteral("--ca-file"),    backend.caFile,
+                               QStringLiteral("--status-url"), backend.status,
+                               QStringLiteral("--geo-url"),    backend.geo};
+    const auto client = [](const QTemporaryDir& profile, const QStringList& more) {
+        return more + QStringList{QStringLiteral("--profile"), profile.path(),
+                                  QStringLiteral("--capture"), profile.filePath(QStringLiteral("x.png")),
+                                  QStringLiteral("--capture-after"), QStringLiteral("0")};
+    };
+
+    std::vector<Sample> bare, fresh, second, demo;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(runOnce(QStringLiteral(BARE_WINDOW), {}));
+        QTemporaryDir profile;
+        fresh.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(profile, external)));
+        second.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(profile, external)));
+        QTemporaryDir demoProfile;
+        demo.push_back(
+            runOnce(QStringLiteral(VESNOR_CLIENT), client(demoProfile, {QStringLiteral("--demo")})));
+        backend.process.readAllStandardOutput();
+    }
+    backend.process.kill();
+    backend.process.waitForFinished();
+
+    const Summary b = summarise(bare);
+    const QList<QPair<QString, Summary>> kinds{{QStringLiteral("bare"), b},
+                                               {QStringLiteral("external"), summarise(fresh)},
+                                               {QStringLiteral("2nd start"), summarise(second)},
+                                               {QStringLiteral("--demo"), summarise(demo)}};
+    const QString firstFrame = QStringLiteral("first frame");
+    out << "runs " << runs << " (medians; the kinds alternate run by run)\n"
+        << "grabbed: the program printed its grab of the first frame (the ratio of record); drawn: its own\n"
+        << "mark of the first frame swapped. Both from the moment the benchmark started it.\n";
+    const char* labels[] = {"bare Qt Quick window:           ", "client, external backend:       ",
+                            "client, external, second start: ", "client --demo:                  "};
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+        const Summary& x = kinds[k].second;
+        out << labels[k] << "grabbed " << number(x.median.ms) << " ms, drawn "
+            << number(x.at.value(firstFrame)) << " ms, peak " << number(x.median.peakMiB, 1) << " MiB";
+        if (k > 0 && b.median.ms > 0 && b.median.peakMiB > 0 && b.at.value(firstFrame) > 0)
+            out << "   ratio: grabbed " << number(x.median.ms / b.median.ms, 2) << ", drawn "
+                << number(x.at.value(firstFrame) / b.at.value(firstFrame), 2) << ", memory "
+                << number(x.median.peakMiB / b.median.peakMiB, 2);
+        if (x.failed)
+            out << "   (" << x.failed << " runs never drew)";
+        out << "\n";
+    }
+
+    // The phase table: when each phase ended and how long its step took, phases in the order they came.
+    QStringList order;
+    for (const auto& kind : kinds) {
+        qsizetype at = 0;
+        for (const QString& name : kind.second.order) {
+            if (const qsizetype found = order.indexOf(name); found >= 0)
+                at = found + 1;
+            else
+                order.insert(at++, name);
+        }
+    }
+    out << "\nphase (ms from process start, and the step since the mark before)\n"
+        << QStringLiteral("%1").arg(QStringLiteral("phase"), -34);
+    for (const auto& kind : kinds)
+        out << QStringLiteral(" %1 %2").arg(kind.first, 9).arg(QStringLiteral("step"), 6);
+    out << "\n";
+    for (const QString& name : order) {
+        out << QStringLiteral("%1").arg(name, -34);
+        for (const auto& kind : kinds) {
+            const Summary& x = kind.second;
+            const bool has = x.order.contains(name);
+            out << QStringLiteral(" %1 %2")
+                       .arg(has ? number(x.at.value(name), 1) : QStringLiteral("-"), 9)
+                       .arg(has ? number(x.step.value(name), 1) : QStringLiteral("-"), 6);
+        }
+        out << "\n";
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "video_engine.h"
 
+#include "mpv_library.h"
 #include "screen_saver.h"
 #include "video_engine_private.h"
 
@@ -62,7 +63,16 @@ VideoEngine::Options VideoEngine::defaultOptions() { return defaults(); }
 
 VideoEngine::VideoEngine(QObject* parent) : VideoEngine(defaults(), parent) {}
 
-VideoEngine::VideoEngine(Options options, QObject* parent) : QObject(parent) { create(options); }
+VideoEngine::VideoEngine(Options options, QObject* parent) : QObject(parent) {
+    if (MpvLibrary::deferred() && !MpvLibrary::isLoaded()) {
+        // Start-up: the library arrives after the first frame. A call that needs the engine earlier
+        // loads it then.
+        m_waiting = std::make_unique<Options>(std::move(options));
+        connect(MpvLibrary::instance(), &MpvLibrary::loaded, this, [this] { start(); });
+        return;
+    }
+    create(options);
+}
 
 VideoEngine::~VideoEngine() {
     // Nobody may observe a half-destroyed engine.
@@ -137,10 +147,22 @@ void VideoEngine::create(const Options& options) {
         this);
 }
 
-bool VideoEngine::isDisposed() const { return !d; }
+bool VideoEngine::start() {
+    if (!m_waiting)
+        return d != nullptr;
+    const std::unique_ptr<Options> options = std::move(m_waiting);
+    disconnect(MpvLibrary::instance(), &MpvLibrary::loaded, this, nullptr);
+    if (MpvLibrary::load())
+        create(*options);
+    if (d)
+        emit started();
+    return d != nullptr;
+}
+
+bool VideoEngine::isDisposed() const { return !d && !m_waiting; }
 
 void VideoEngine::command(std::initializer_list<const char*> args, quint64 tag) {
-    if (!d)
+    if (!start())
         return;
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
@@ -149,20 +171,20 @@ void VideoEngine::command(std::initializer_list<const char*> args, quint64 tag) 
 }
 
 void VideoEngine::setFlag(const char* name, bool value) {
-    if (!d)
+    if (!start())
         return;
     int flag = value ? 1 : 0;
     mpv_set_property_async(d->mpv, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void VideoEngine::setDouble(const char* name, double value) {
-    if (!d)
+    if (!start())
         return;
     mpv_set_property_async(d->mpv, 0, name, MPV_FORMAT_DOUBLE, &value);
 }
 
 void VideoEngine::setInt(const char* name, qint64 value) {
-    if (!d)
+    if (!start())
         return;
     int64_t number = value;
     mpv_set_property_async(d->mpv, 0, name, MPV_FORMAT_INT64, &number);
@@ -214,8 +236,8 @@ std::shared_ptr<EngineWait> VideoEngine::beginNewFile(bool loading) {
     return wait;
 }
 
-QCoro::Task<> VideoEngine::open(QString address, bool play, double start) {
-    if (!d)
+QCoro::Task<> VideoEngine::open(QString address, bool play, double from) {
+    if (!start())
         co_return;
     const auto keep = d;
     auto wait = beginNewFile(/*loading=*/true);
@@ -226,16 +248,16 @@ QCoro::Task<> VideoEngine::open(QString address, bool play, double start) {
     const bool network = url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
     if (network) {
         // A start this close to 0 would aim before the stream's first packet (see seek()).
-        const bool inside = std::isfinite(start) && start > Private::kEdgeLead;
+        const bool inside = std::isfinite(from) && from > Private::kEdgeLead;
         // Loaded paused when starting inside: mpv plays a start past the end straight into the end,
         // which is only known once the duration is.
         setFlag("pause", !play || inside);
-        keep->startAt = inside ? std::optional<double>(start) : std::nullopt;
+        keep->startAt = inside ? std::optional<double>(from) : std::nullopt;
         keep->playAfterStart = play;
         // The address is only ever the argument of the load, never parsed as options; the start is
         // a number we wrote.
         const QByteArray bytes = address.toUtf8();
-        const QByteArray startOption = inside ? "start=" + QByteArray::number(start, 'f', 3) : QByteArray();
+        const QByteArray startOption = inside ? "start=" + QByteArray::number(from, 'f', 3) : QByteArray();
         command({"loadfile", bytes.constData(), "replace", inside ? startOption.constData() : nullptr},
                 tagged(Tag::load, keep->serial));
     } else {
@@ -314,7 +336,7 @@ void VideoEngine::setRate(double rate) {
 }
 
 void VideoEngine::setVolume(double volume) {
-    if (!d || !std::isfinite(volume))
+    if (!std::isfinite(volume) || !start())
         return;
     volume = std::clamp(volume, 0.0, 100.0);
     setDouble("volume", volume);
@@ -326,6 +348,10 @@ void VideoEngine::setVolume(double volume) {
 }
 
 void VideoEngine::dispose() {
+    if (m_waiting) {
+        m_waiting.reset();
+        disconnect(MpvLibrary::instance(), &MpvLibrary::loaded, this, nullptr);
+    }
     if (!d)
         return;
     const auto keep = std::move(d);

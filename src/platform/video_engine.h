@@ -57,9 +57,9 @@ public:
     // Loads the address, starting playback at once unless play is false. Completes when the file is
     // loaded (duration known) or has failed (errorOccurred emitted). A later open replaces an
     // earlier one still loading; the earlier task then completes too.
-    // A start position opens the file there, so nothing before it is ever shown (a resume); a start
-    // at or past the end of the file starts at its beginning instead.
-    QCoro::Task<> open(QString address, bool play = true, double start = 0);
+    // A position to start from opens the file there, so nothing before it is ever shown (a resume);
+    // one at or past the end of the file starts at its beginning instead.
+    QCoro::Task<> open(QString address, bool play = true, double from = 0);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
@@ -75,6 +75,8 @@ public:
     [[nodiscard]] QPoint subtitleMargins() const;
     // Releases the engine; every later call does nothing. Safe while a frame is being drawn.
     void dispose();
+    // False while the engine waits for its library (see MpvLibrary::setDeferred); started() follows.
+    [[nodiscard]] bool isStarted() const { return d != nullptr; }
 
     [[nodiscard]] bool playing() const { return m_playing; }
     [[nodiscard]] bool completed() const { return m_completed; }
@@ -101,6 +103,8 @@ Q_SIGNALS:
     void fileLoaded();
     // A new picture was decoded and drawn by an item (the first after an open, and every later one).
     void frameDrawn();
+    // An engine made while its library was still loading is running now; items draw it from here on.
+    void started();
 
 private:
     friend class VideoEngineItem;
@@ -108,6 +112,9 @@ private:
     std::shared_ptr<Private> d; // shared with the render thread, which may outlive a dispose()
 
     void create(const Options& options);
+    // Creates an engine that waited for its library, loading the library now if it has not arrived.
+    // False when there is no engine (disposed, or the library failed).
+    bool start();
     std::shared_ptr<EngineWait> beginNewFile(bool loading);
     void drainEvents();
     void handleEvent(const mpv_event& event, QStringList& errors, bool& loadedNow);
@@ -129,6 +136,7 @@ private:
     double m_volume = 100;
     QString m_address;
     bool m_keepsScreenOn = false;
+    std::unique_ptr<Options> m_waiting; // set while the engine waits for its library
 };
 
 } // namespace vesnor

@@ -72,8 +72,16 @@ void VideoEngineItem::setEngine(VideoEngine* engine) {
     delist();
     disconnect(m_destroyedConnection);
     m_engine = engine;
-    if (engine)
+    disconnect(m_startedConnection);
+    if (engine) {
         m_destroyedConnection = connect(engine, &QObject::destroyed, this, [this] { update(); });
+        // An engine still waiting for its library is drawn once it runs.
+        m_startedConnection = connect(engine, &VideoEngine::started, this, [this] {
+            enlist();
+            applySubtitleMargins();
+            update();
+        });
+    }
     enlist();
     applySubtitleMargins();
     emit engineChanged();
@@ -105,7 +113,8 @@ void VideoEngineItem::geometryChange(const QRectF& newGeometry, const QRectF& ol
 // The engine draws in one item at a time (the others have no engine), so the item showing it sets
 // the margins for its own size.
 void VideoEngineItem::applySubtitleMargins() {
-    if (m_engine && height() > 0)
+    // An engine waiting for its library gets them when it starts; asking now would load the library.
+    if (m_engine && m_engine->isStarted() && height() > 0)
         m_engine->setSubtitleMargins(m_subtitleSide, m_subtitleBottom, height());
 }
 

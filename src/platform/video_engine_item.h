@@ -57,6 +57,7 @@ private:
     QPointer<VideoEngine> m_engine;
     std::weak_ptr<VideoEngine::Private> m_enlisted;
     QMetaObject::Connection m_destroyedConnection;
+    QMetaObject::Connection m_startedConnection;
     double m_subtitleSide = 16;
     double m_subtitleBottom = 24;
 };

@@ -3,12 +3,15 @@ import Vesnor.Core
 import Vesnor.Pages
 
 // Content page of the root frame. Until its tabs arrive it shows the first of them, the watch
-// history, which reloads each time the page is selected.
+// history, which reloads each time the page is selected; the tab's view is built when the page is
+// first shown or after the first frame.
 Item {
     objectName: "account"
 
-    HistoryPage {
-        anchors.fill: parent
+    readonly property var controller: HistoryController
+
+    DeferredContent {
+        source: "../history/HistoryPage.qml"
     }
 
     Connections {

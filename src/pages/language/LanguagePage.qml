@@ -7,6 +7,8 @@ import Vesnor.Pages
 Popup {
     id: root
 
+    objectName: "languageDialog"
+
     // Starts from the language in use, so a choice dismissed earlier is not shown again.
     function show() {
         LanguageController.resetSelection();

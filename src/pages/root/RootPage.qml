@@ -59,45 +59,61 @@ Rectangle {
         }
     }
 
+    // The layers below show nothing at start: they are built after the first frame, or at once when
+    // they are to be shown before that.
+
     // The short-drama flyout floats over the content, top-aligned with its row in the side bar.
-    SideBarFlyout {
+    DeferredContent {
+        id: flyout
+        anchors.fill: undefined
         z: 100
         x: frameRow.x + sideBar.x + sideBar.width
         y: frameRow.y + sideBar.y + sideBar.expandableRowY
-        onHoveredChanged: sideBar.flyoutHovered = hovered
+        shown: SideBarController.flyoutPresent
+        source: "../side_bar/SideBarFlyout.qml"
+    }
+    Connections {
+        target: flyout.item
+        function onHoveredChanged() { sideBar.flyoutHovered = flyout.item.hovered }
     }
 
-    // A player that keeps playing while the viewer browses. 0 is PipSource.videoPlayer; the
-    // short-drama player floats the same way once it exists.
-    PictureInPicture {
+    // A player that keeps playing while the viewer browses.
+    DeferredContent {
         z: 150
-        controller: RootController.pipMode && RootController.pipSource === 0 ? VideoPlayerController : null
+        shown: RootController.pipMode
+        source: "PictureInPictureLayer.qml"
     }
 
     // Video fullscreen: the player's video alone over the whole window, with the fullscreen controls.
-    VideoFullscreenLayer {
-        anchors.fill: parent
+    DeferredContent {
         z: 250
+        shown: FullscreenService.isVideoFullscreen
+        source: "VideoFullscreenLayer.qml"
     }
 
     // Dialogs and messages sit above the frame.
-    LanguagePage {
+    DeferredContent {
         id: languageDialog
-        objectName: "languageDialog"
+        anchors.fill: undefined
+        shown: false
+        source: "../language/LanguagePage.qml"
     }
 
     Connections {
         target: ToolBarController
-        function onLanguageDialogRequested() { languageDialog.show() }
+        function onLanguageDialogRequested() { languageDialog.ensure().show() }
     }
 
-    AlertHost {
-        anchors.fill: parent
+    // Alerts asked for before the host is built appear as soon as it is.
+    DeferredContent {
         z: 200
+        shown: AlertCenter.openCount > 0
+        source: "qrc:/qt/qml/Vesnor/Widgets/AlertHost.qml"
     }
 
-    LoadingOverlay {
-        anchors.fill: parent
+    DeferredContent {
         z: 300
+        shown: Loading.visible
+        source: "qrc:/qt/qml/Vesnor/Widgets/LoadingOverlay.qml"
     }
 }

@@ -31,7 +31,11 @@ void RootController::onInit() {
     Q_EMIT historyChanged();
 }
 
-void RootController::onReady() { detach(_postStart()); }
+void RootController::onReady() {
+    m_firstFrameDrawn = true;
+    Q_EMIT firstFrameDrawnChanged();
+    detach(_postStart());
+}
 
 QCoro::Task<> RootController::_postStart() {
     if (auto* crash = Registry::tryFind<CrashReporterService>())

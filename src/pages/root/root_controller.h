@@ -73,6 +73,8 @@ class RootController : public QObject, public Lifecycle, public Registered<RootC
     Q_PROPERTY(int pipSource READ pipSource NOTIFY pipChanged)
     Q_PROPERTY(QPointF pipPosition READ pipPosition NOTIFY pipPositionChanged)
     Q_PROPERTY(QSizeF pipSize READ pipSize CONSTANT)
+    // True from the first drawn frame on: what no page showed in it is built from then (DeferredContent).
+    Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY firstFrameDrawnChanged)
 
 public:
     // No default argument: QML must reach the registered instance through create().
@@ -87,6 +89,7 @@ public:
     [[nodiscard]] int pipSource() const { return m_pipSource; }
     [[nodiscard]] QPointF pipPosition() const { return m_pipPosition; }
     [[nodiscard]] QSizeF pipSize() const { return {500, 280}; }
+    [[nodiscard]] bool firstFrameDrawn() const { return m_firstFrameDrawn; }
     [[nodiscard]] const QList<HistoryItem>& visits() const { return m_visits; }
     [[nodiscard]] int historyPosition() const { return m_position; }
 
@@ -137,6 +140,7 @@ Q_SIGNALS:
     void historyChanged();
     void pipChanged();
     void pipPositionChanged();
+    void firstFrameDrawnChanged();
 
 private:
     void _resetOnLeave(RootPageIndex::Value target);
@@ -159,6 +163,7 @@ private:
     int m_pipSource = PipSource::none;
     QPointF m_pipPosition{0, 0};
     ContentPage* m_pages[RootPageIndex::count] = {};
+    bool m_firstFrameDrawn = false;
 };
 
 } // namespace vesnor

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import Vesnor.Pages
 
@@ -93,9 +92,14 @@ Rectangle {
             opacity: hover.hovered ? 1.0 : 0.85
             HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
             TapHandler { onTapped: button.activated() }
-            ToolTip.visible: tip.length > 0 && hover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: tip
+            Loader {
+                active: button.tip.length > 0 && hover.hovered
+                source: "ToolBarTip.qml"
+                onLoaded: {
+                    item.parent = button
+                    item.text = Qt.binding(() => button.tip)
+                }
+            }
         }
 
         SystemButton {

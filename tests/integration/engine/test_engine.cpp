@@ -1,5 +1,6 @@
 // The playback engine against real HLS from the local backend, decoded by libmpv without picture or
 // sound, and against a local TLS server for trust and playlist-safety cases.
+#include "platform/mpv_library.h"
 #include "platform/screen_saver.h"
 #include "platform/video_engine.h"
 
@@ -107,6 +108,38 @@ private Q_SLOTS:
         m_tls = std::make_unique<TlsTestServer>();
         QVERIFY2(m_tls->listen(), qPrintable(TlsTestServer::certificateError()));
         VideoEngine::setDefaultOptions(headless());
+    }
+
+    // First, while nothing has loaded libmpv: engines made while start-up defers the library wait for
+    // it without loading it; the background load starts them, an open in the meantime waits for that
+    // load (or makes it) and plays, and an engine disposed while waiting never starts.
+    void enginesMadeBeforeTheLibraryWaitForIt() {
+        if (MpvLibrary::isLoaded())
+            QSKIP("libmpv is already loaded: this case runs first in a fresh process");
+        MpvLibrary::setDeferred(true);
+        VideoEngine waiting;
+        VideoEngine discarded;
+        VideoEngine opened;
+        MpvLibrary::setDeferred(false);
+        QVERIFY(!MpvLibrary::isLoaded());
+        QVERIFY(!waiting.isStarted());
+        QVERIFY(!waiting.isDisposed());
+        discarded.dispose();
+        QVERIFY(discarded.isDisposed());
+        QSignalSpy started(&waiting, &VideoEngine::started);
+        QSignalSpy discardedStarted(&discarded, &VideoEngine::started);
+
+        MpvLibrary::loadInBackground();
+        QVERIFY(openAndWait(opened, m_clip720));
+        QVERIFY(MpvLibrary::isLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(opened.playing(), kLoadMs);
+        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(openAndWait(waiting, m_clip720, false));
+        QCOMPARE(discardedStarted.count(), 0);
+        QVERIFY(discarded.isDisposed());
+        // Engines made from now on start at once.
+        VideoEngine later;
+        QVERIFY(later.isStarted());
     }
 
     void playsHlsFromTheBackend() {

@@ -6,10 +6,12 @@
 #include "core/registry.h"
 #include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
+#include "pages/history/history_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
+#include "platform/mpv_library.h"
 #include "platform/video_engine.h"
 #include "player/progress_keeper.h"
 #include "player/title_state.h"
@@ -42,6 +44,41 @@ class TestUiShell : public QObject {
 
     test::TempProfile m_profile;
     std::unique_ptr<Shell> m_shell;
+
+    // What the first frame that shows the root frame was drawn with.
+    struct FirstFrame {
+        bool seen = false;
+        QStringList pages;       // page objects in the frame
+        QStringList controllers; // page controllers registered
+        QStringList built;       // views of hidden pages and hidden layers already built
+        bool engineStarted = true;
+        bool libraryLoaded = true;
+    } m_firstFrame;
+
+    void recordFirstFrame() {
+        QQuickItem* content = m_shell->window()->contentItem();
+        if (m_firstFrame.seen || !findItem(content, QStringLiteral("contentPages")))
+            return;
+        m_firstFrame.seen = true;
+        for (const char* page : {"discover", "category", "video_player", "account"}) {
+            if (findItem(content, QLatin1String(page)))
+                m_firstFrame.pages << QLatin1String(page);
+        }
+        if (Registry::isRegistered<CategoryController>())
+            m_firstFrame.controllers << QStringLiteral("category");
+        if (Registry::isRegistered<VideoPlayerController>())
+            m_firstFrame.controllers << QStringLiteral("video_player");
+        if (Registry::isRegistered<HistoryController>())
+            m_firstFrame.controllers << QStringLiteral("history");
+        for (const char* view : {"categoryContent", "videoPlayerContent", "history", "pictureInPicture",
+                                 "videoFullscreen", "sideBarFlyout"}) {
+            if (findItem(content, QLatin1String(view)))
+                m_firstFrame.built << QLatin1String(view);
+        }
+        if (Registry::isRegistered<VideoPlayerController>())
+            m_firstFrame.engineStarted = VideoPlayerController::to()->player()->isStarted();
+        m_firstFrame.libraryLoaded = MpvLibrary::isLoaded();
+    }
 
     // Items made by loaders hang in the visual tree, not always in the object tree.
     static QQuickItem* findItem(QQuickItem* from, const QString& name) {
@@ -94,6 +131,9 @@ private Q_SLOTS:
         m_shell->setDemoMedia(true);
         QString error;
         QVERIFY2(m_shell->start(&error), qPrintable(error));
+        // Queued: looked at on this thread, right after the frame and before the shell's own handling.
+        connect(m_shell->window(), &QQuickWindow::frameSwapped, this, [this] { recordFirstFrame(); },
+                Qt::QueuedConnection);
         QVERIFY(test::await(m_shell->ready()));
         QTRY_VERIFY(m_shell->window()->isVisible());
     }
@@ -127,6 +167,26 @@ private Q_SLOTS:
         QTRY_VERIFY(auth.hasEnteredApp());
     }
 
+    // The first frame has every page object and its controller, but none of what it does not show:
+    // the hidden pages' views, the floating and fullscreen players, the playback library. They
+    // follow without being asked for.
+    void hiddenPagesAreBuiltAfterTheFirstFrame() {
+        QVERIFY(m_firstFrame.seen);
+        const QStringList pages{"discover", "category", "video_player", "account"};
+        QCOMPARE(m_firstFrame.pages, pages);
+        QCOMPARE(m_firstFrame.controllers, QStringList({"category", "video_player", "history"}));
+        QCOMPARE(m_firstFrame.built, QStringList());
+        QVERIFY(!m_firstFrame.engineStarted);
+        QVERIFY(!m_firstFrame.libraryLoaded);
+
+        QCOMPARE(RootController::to()->currentIndex(), int(RootPageIndex::discover));
+        for (const char* view : {"categoryContent", "videoPlayerContent", "history", "pictureInPicture",
+                                 "videoFullscreen"})
+            QTRY_VERIFY2(findItem(m_shell->window()->contentItem(), QLatin1String(view)), view);
+        QVERIFY(!item("videoPlayerContent")->isVisible());
+        QTRY_VERIFY(VideoPlayerController::to()->player()->isStarted());
+    }
+
     void backAndForwardFollowThePages() {
         auto* root = RootController::to();
         auto* back = item("backButton");
@@ -147,6 +207,24 @@ private Q_SLOTS:
         QTRY_COMPARE(forward->opacity(), 1.0);
         QCOMPARE(back->opacity(), 0.5);
         QCOMPARE(pages->property("currentIndex").toInt(), int(RootPageIndex::discover));
+    }
+
+    // The window buttons' tips come with the first hover (their type is not loaded with the first frame).
+    void windowButtonsShowTheirTips() {
+        auto* mini = item("miniButton");
+        QVERIFY(mini);
+        const auto shownTip = [this]() -> QString {
+            for (QObject* object : m_shell->window()->findChildren<QObject*>()) {
+                if (object->inherits("QQuickToolTip") && object->property("visible").toBool())
+                    return object->property("text").toString();
+            }
+            return {};
+        };
+        QCOMPARE(shownTip(), QString());
+        QTest::mouseMove(m_shell->window(), mini->mapToScene(QPointF(12, 12)).toPoint());
+        QTRY_COMPARE(shownTip(), QStringLiteral("最小化"));
+        QTest::mouseMove(m_shell->window(), QPoint(700, 500));
+        QTRY_COMPARE(shownTip(), QString());
     }
 
     void exitQuestionCanBeDeclined() {
