@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QUrl>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -63,5 +64,51 @@ inline double mpvFirstFrameMs(const QString& address, const QString& caFile = {}
         arguments << QStringLiteral("--tls-verify=yes") << QStringLiteral("--tls-ca-file=") + caFile;
     return runMpv(arguments << address, 30000);
 }
+
+// A vesnor-devserver process of its own, as a production backend would be: nothing it serves runs on
+// the client's threads.
+struct ExternalBackend {
+    QProcess process;
+    QString api, status, geo, caFile;
+
+    ExternalBackend() = default;
+    ExternalBackend(const ExternalBackend&) = delete;
+    ExternalBackend& operator=(const ExternalBackend&) = delete;
+    ~ExternalBackend() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // Starts the program with the given arguments and reads the addresses it prints until it says
+    // "ready" (with media, once they are made; the first time that takes minutes).
+    bool start(const QString& program, const QStringList& arguments, int timeoutMs = 900000) {
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray output;
+        while (!output.contains("\nready") && clock.elapsed() < timeoutMs &&
+               process.state() != QProcess::NotRunning) {
+            if (process.waitForReadyRead(1000))
+                output += process.readAllStandardOutput();
+        }
+        for (const QByteArray& line : output.split('\n')) {
+            const QString text = QString::fromUtf8(line).trimmed();
+            const QString value = text.section(QLatin1Char(' '), 1);
+            if (text.startsWith(QLatin1String("api ")))
+                api = QUrl(value).authority();
+            else if (text.startsWith(QLatin1String("status ")))
+                status = value;
+            else if (text.startsWith(QLatin1String("geo ")))
+                geo = value;
+            else if (text.startsWith(QLatin1String("ca-file ")))
+                caFile = value;
+        }
+        return output.contains("\nready") && !output.contains("media failed") && !api.isEmpty() &&
+               !caFile.isEmpty() && !status.isEmpty();
+    }
+    // What it printed since the last call; read now and then so its pipe never fills.
+    void drain() { process.readAllStandardOutput(); }
+};
 
 } // namespace vesnor::bench

@@ -7,7 +7,6 @@
 
 #include "core/app_options.h"
 #include "core/detach.h"
-#include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
@@ -37,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
 using namespace vesnor;
+using vesnor::bench::ExternalBackend;
 using vesnor::bench::median;
 using vesnor::bench::mpvFirstFrameMs;
 using vesnor::bench::pause;
@@ -51,22 +51,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the mpv program is needed as the baseline\n");
         return 2;
     }
+    // The backend in a process of its own, as in production: the answers and the HLS segments are
+    // not served from the client's main thread. Its media stay in its cache between runs.
+    std::printf("starting the local backend (the first run makes its media)...\n");
+    std::fflush(stdout);
+    ExternalBackend backend;
+    if (!backend.start(QStringLiteral(DEVSERVER), {})) {
+        std::fprintf(stderr, "vesnor-devserver did not get ready (%s)\n", DEVSERVER);
+        return 1;
+    }
     QTemporaryDir profile;
     AppOptions options;
-    options.demo = true;
     options.profile = profile.path();
+    options.apiDomains = {{backend.api, 1}};
+    options.caFile = backend.caFile;
+    options.statusUrl = backend.status;
+    options.geoUrl = backend.geo;
     AppOptionsHolder::set(options);
     Shell shell;
-    shell.setDemoMedia(true);
     QString error;
     if (!shell.start(&error)) {
         std::fprintf(stderr, "start failed: %s\n", qPrintable(error));
-        return 1;
-    }
-    std::printf("waiting for the demo media...\n");
-    std::fflush(stdout);
-    if (!waitFor([&] { return shell.demoBackend()->isMediaReady(); }, 900000)) {
-        std::fprintf(stderr, "media not ready\n");
         return 1;
     }
     waitFor([] { return Registry::isRegistered<SideBarController>() && !SideBarController::to()->channels().isEmpty(); },
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
         waitFor([&] { return !engine->playing() && engine->duration() == 0; }, 10000);
 
         const double b = mpvFirstFrameMs(address, caFile);
+        backend.drain();
         std::printf("round %d: client %.1f ms, engine alone %.1f ms, mpv %.1f ms\n", round + 1, a, c, b);
         std::fflush(stdout);
         ours.push_back(a);

@@ -122,38 +122,6 @@ Summary summarise(const std::vector<Sample>& samples) {
     return s;
 }
 
-struct Backend {
-    QProcess process;
-    QString api, status, geo, caFile;
-};
-
-// Starts vesnor-devserver on free ports with its data in dir and reads the addresses it prints.
-// Its media are not made: the first frame plays nothing, and ffmpeg would load the machine.
-bool startBackend(Backend& backend, const QString& dir) {
-    backend.process.setStandardErrorFile(QProcess::nullDevice());
-    backend.process.start(QStringLiteral(DEVSERVER),
-                          {QStringLiteral("--data"), dir, QStringLiteral("--no-media")});
-    QByteArray output;
-    while (backend.process.waitForReadyRead(60000)) {
-        output += backend.process.readAllStandardOutput();
-        if (output.contains("\nready"))
-            break;
-    }
-    for (const QByteArray& line : output.split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        const QString value = text.section(QLatin1Char(' '), 1);
-        if (text.startsWith(QLatin1String("api ")))
-            backend.api = QUrl(value).authority();
-        else if (text.startsWith(QLatin1String("status ")))
-            backend.status = value;
-        else if (text.startsWith(QLatin1String("geo ")))
-            backend.geo = value;
-        else if (text.startsWith(QLatin1String("ca-file ")))
-            backend.caFile = value;
-    }
-    return !backend.api.isEmpty() && !backend.caFile.isEmpty() && !backend.status.isEmpty();
-}
-
 QString number(double value, int decimals = 0) { return QString::number(value, 'f', decimals); }
 
 } // namespace
@@ -163,9 +131,11 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTextStream out(stdout);
 
+    // Its media are not made: the first frame plays nothing, and ffmpeg would load the machine.
     QTemporaryDir backendData;
-    Backend backend;
-    if (!startBackend(backend, backendData.path())) {
+    vesnor::bench::ExternalBackend backend;
+    if (!backend.start(QStringLiteral(DEVSERVER), {QStringLiteral("--data"), backendData.path(), QStringLiteral("--no-media")},
+                       60000)) {
         out << "vesnor-devserver did not start (" << DEVSERVER << ")\n";
         return 1;
     }
@@ -188,10 +158,8 @@ int main(int argc, char** argv) {
         QTemporaryDir demoProfile;
         demo.push_back(
             runOnce(QStringLiteral(VESNOR_CLIENT), client(demoProfile, {QStringLiteral("--demo")})));
-        backend.process.readAllStandardOutput();
+        backend.drain();
     }
-    backend.process.kill();
-    backend.process.waitForFinished();
 
     const Summary b = summarise(bare);
     const QList<QPair<QString, Summary>> kinds{{QStringLiteral("bare"), b},
