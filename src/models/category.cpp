@@ -30,7 +30,7 @@ std::optional<QDateTime> readMillisText(const QJsonObject& o, const QString& key
     }
     if (!instantInRange(ms))
         throw DecodeError(QStringLiteral("\"%1\" is out of range: %2").arg(key, text));
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return localInstant(ms);
 }
 
 QJsonValue millisText(const std::optional<QDateTime>& t) {
@@ -42,7 +42,7 @@ std::optional<QDateTime> readSeconds(const QJsonObject& o, const QString& key) {
     const qint64 seconds = integer(o, key);
     if (seconds == 0 || seconds > maxInstantMs / 1000 || seconds < -maxInstantMs / 1000)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000);
+    return localInstant(seconds * 1000);
 }
 
 // Tags are shown as text whatever JSON type each one arrives as.

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <chrono>
 #include <optional>
@@ -225,6 +226,25 @@ constexpr qint64 maxInstantMs = 8'640'000'000'000'000;
 
 [[nodiscard]] inline bool instantInRange(qint64 ms) {
     return ms >= -maxInstantMs && ms <= maxInstantMs;
+}
+
+// The viewer's time zone, looked up once. Converting through the C library's local time instead
+// re-reads the zone file for every value, which made reading a channel page's cards cost several times
+// its JSON parse. A zone change while the client runs shows from its next start.
+[[nodiscard]] inline const QTimeZone& localZone() {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+// An instant in the viewer's time zone.
+[[nodiscard]] inline QDateTime localInstant(qint64 ms) {
+    const QTimeZone& zone = localZone();
+    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+// Whether the instant is held in the viewer's time zone (either way of holding it).
+[[nodiscard]] inline bool isLocal(const QDateTime& v) {
+    return v.timeSpec() == Qt::LocalTime || (v.timeSpec() == Qt::TimeZone && v.timeZone() == localZone());
 }
 
 // Division rounding towards negative infinity, so instants before the epoch write their whole unit.
@@ -438,6 +458,9 @@ requires requires(const R& r) {
     return QString::number(v.count()) + QLatin1Char('s');
 }
 [[nodiscard]] inline QString show(const QDateTime& v) {
+    // Local instants without a zone suffix, however they are held.
+    if (v.timeSpec() == Qt::TimeZone && isLocal(v))
+        return v.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     return v.toString(Qt::ISODateWithMs);
 }
 template <class T> [[nodiscard]] QString show(const QList<T>& items);

@@ -1,6 +1,7 @@
 #include "models/category.h"
 
 #include "core/errors.h"
+#include "models/json_rules.h"
 
 #include "models_fixture.h"
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
             CategoryTime::fromJson(object(QStringLiteral("{\"start\": %1}").arg(start)));
         QVERIFY(time.start);
         QCOMPARE(time.start->toMSecsSinceEpoch(), expectedMs);
-        QCOMPARE(time.start->timeSpec(), Qt::LocalTime);
+        QVERIFY(rules::isLocal(*time.start));
         QCOMPARE(time.end, std::nullopt);
         const QJsonObject written = time.toJson();
         QCOMPARE(written.value(QStringLiteral("start")), QJsonValue(QString::number(expectedMs)));
@@ -171,7 +172,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(card.updatedAt, QDateTime::fromSecsSinceEpoch(*seconds));
-        QCOMPARE(card.updatedAt->timeSpec(), Qt::LocalTime);
+        QVERIFY(rules::isLocal(*card.updatedAt));
         QCOMPARE(written, QJsonValue(*seconds));
     }
 
