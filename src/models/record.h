@@ -1,0 +1,153 @@
+#pragma once
+
+// A record states its fields once, as a table of JSON key, member name, member and reading rule (and,
+// where the written form is not the plain one, a writer). Reading, the written form (sorted or in the
+// table's order), the text form and the hash all follow from that table:
+//
+//     const auto bannerFields = std::tuple{
+//         field("pid", "pid", &CategoryBanner::pid, optInteger),
+//         field("title", "title", &CategoryBanner::title, text),
+//         ...
+//     };
+//     VESNOR_RECORD(CategoryBanner, bannerFields)
+//
+// Fields are read in the table's order, so the first field that breaks a strict rule is the one the
+// DecodeError names. Equality stays the record's defaulted operator==.
+
+#include "models/json_rules.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <concepts>
+#include <tuple>
+#include <type_traits>
+
+namespace vesnor::record {
+
+namespace detail {
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsList : std::false_type {};
+template <class T> struct IsList<QList<T>> : std::true_type {};
+
+template <class T>
+concept Record = requires(const T& r) { r.toJson(); };
+template <class T>
+concept OrderedRecord = requires(const T& r) { r.toOrdered(); };
+
+} // namespace detail
+
+// The plain written form of a member: values as they are, absent ones as null, nested records and
+// lists of them through their own toJson.
+struct PlainWrite {
+    template <class T> QJsonValue operator()(const T& value) const {
+        if constexpr (detail::IsOptional<T>::value)
+            return value ? (*this)(*value) : QJsonValue(QJsonValue::Null);
+        else if constexpr (detail::Record<T>)
+            return value.toJson();
+        else if constexpr (detail::IsList<T>::value) {
+            QJsonArray array;
+            for (const auto& element : value)
+                array.append((*this)(element));
+            return array;
+        } else if constexpr (std::is_same_v<T, std::chrono::seconds>)
+            return QJsonValue(static_cast<qint64>(value.count()));
+        else
+            return QJsonValue(value);
+    }
+};
+
+template <class R, class T, class Read, class Write> struct Field {
+    QString key;      // the JSON key
+    const char* json; // the same, for the ordered form
+    const char* name; // the member's name in the text form
+    T R::*member;
+    Read read;        // T-compatible (const QJsonObject&, const QString& key); may throw DecodeError
+    Write write;      // QJsonValue (const T&)
+    bool plainWrite;  // the writer is PlainWrite: nested records keep their order in the ordered form
+};
+
+// One line of a record's table.
+template <class R, class T, class Read>
+[[nodiscard]] Field<R, T, Read, PlainWrite> field(const char* key, const char* name, T R::*member, Read read) {
+    return {QString::fromLatin1(key), key, name, member, read, PlainWrite{}, true};
+}
+template <class R, class T, class Read, class Write>
+[[nodiscard]] Field<R, T, Read, Write> field(const char* key, const char* name, T R::*member, Read read,
+                                             Write write) {
+    return {QString::fromLatin1(key), key, name, member, read, write, false};
+}
+
+template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
+    R record;
+    std::apply([&](const auto&... f) { ((record.*(f.member) = f.read(object, f.key)), ...); }, fields);
+    return record;
+}
+
+template <class R, class Fields> [[nodiscard]] QJsonObject write(const R& record, const Fields& fields) {
+    QJsonObject object;
+    std::apply([&](const auto&... f) { (object.insert(f.key, f.write(record.*(f.member))), ...); }, fields);
+    return object;
+}
+
+namespace detail {
+
+template <class T> void addOrdered(rules::OrderedObject& out, const char* key, const T& value) {
+    if constexpr (OrderedRecord<T>)
+        out.add(key, value.toOrdered());
+    else if constexpr (IsOptional<T>::value && OrderedRecord<typename T::value_type>)
+        out.add(key, rules::orderedOpt(value));
+    else if constexpr (IsList<T>::value && OrderedRecord<typename T::value_type>)
+        out.add(key, rules::orderedList(value));
+    else
+        out.add(key, PlainWrite{}(value));
+}
+
+} // namespace detail
+
+// The written form with the members in the table's order (stored records keep the backend's order).
+template <class R, class Fields> [[nodiscard]] rules::OrderedObject ordered(const R& record, const Fields& fields) {
+    rules::OrderedObject out;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    if (f.plainWrite)
+                        detail::addOrdered(out, f.json, record.*(f.member));
+                    else
+                        out.add(f.json, f.write(record.*(f.member)));
+                }(),
+                ...);
+        },
+        fields);
+    return out;
+}
+
+template <class R, class Fields>
+[[nodiscard]] QString textForm(const char* recordName, const R& record, const Fields& fields) {
+    rules::TextForm form(recordName);
+    std::apply([&](const auto&... f) { (form.field(f.name, record.*(f.member)), ...); }, fields);
+    return form.done();
+}
+
+template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, const Fields& fields, size_t seed) {
+    return std::apply([&](const auto&... f) { return rules::hashFields(seed, record.*(f.member)...); }, fields);
+}
+
+} // namespace vesnor::record
+
+// The record's reading, written form and text form from its table.
+#define VESNOR_RECORD(Record, table)                                                                  \
+    Record Record::fromJson(const QJsonObject& json) { return ::vesnor::record::read<Record>(json, table); } \
+    QJsonObject Record::toJson() const { return ::vesnor::record::write(*this, table); }              \
+    QString Record::toString() const { return ::vesnor::record::textForm(#Record, *this, table); }
+
+// The written form in the table's order, for records that are stored.
+#define VESNOR_RECORD_ORDERED(Record, table)                                                          \
+    ::vesnor::rules::OrderedObject Record::toOrdered() const { return ::vesnor::record::ordered(*this, table); }
+
+// The hash, consistent with the record's equality.
+#define VESNOR_RECORD_HASH(Record, table)                                                             \
+    size_t qHash(const Record& record, size_t seed) noexcept { return ::vesnor::record::hash(record, table, seed); }
