@@ -151,3 +151,13 @@ template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, cons
 // The hash, consistent with the record's equality.
 #define VESNOR_RECORD_HASH(Record, table)                                                             \
     size_t qHash(const Record& record, size_t seed) noexcept { return ::vesnor::record::hash(record, table, seed); }
+
+// A stored record: its written forms keep the table's order (toJson through the ordered form, and
+// toJsonText), with its reading, text form and hash.
+#define VESNOR_STORED_RECORD(Record, table)                                                           \
+    Record Record::fromJson(const QJsonObject& json) { return ::vesnor::record::read<Record>(json, table); } \
+    VESNOR_RECORD_ORDERED(Record, table)                                                              \
+    QJsonObject Record::toJson() const { return toOrdered().toObject(); }                             \
+    QByteArray Record::toJsonText() const { return toOrdered().toText(); }                            \
+    QString Record::toString() const { return ::vesnor::record::textForm(#Record, *this, table); }    \
+    VESNOR_RECORD_HASH(Record, table)

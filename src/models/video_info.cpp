@@ -2,13 +2,14 @@
 
 #include "models/json_read.h"
 #include "models/json_rules.h"
+#include "models/record.h"
 #include "utils/parse_utils.h"
 
 namespace vesnor {
 
 using json::optInt;
 using json::optString;
-using rules::OrderedObject;
+using record::field;
 
 namespace {
 
@@ -36,227 +37,74 @@ std::optional<qint64> looseIntegerOf(const QJsonValue& v) {
     return ok ? std::optional<qint64>(parsed) : std::nullopt;
 }
 
+std::optional<QString> defaultPlayUrl(const QJsonObject& o, const QString& key) {
+    return defaultPlayUrlOf(o.value(key));
+}
+
+std::optional<qint64> looseInteger(const QJsonObject& o, const QString& key) {
+    return looseIntegerOf(o.value(key));
+}
+
+// The uploader is read when it is an object; any other shape is no uploader.
+std::optional<VodUploader> uploaderOf(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    return v.isObject() ? std::optional<VodUploader>(VodUploader::fromJson(v.toObject())) : std::nullopt;
+}
+
+const auto uploaderFields = std::tuple{
+    field("username", "username", &VodUploader::username, optString),
+    field("pic", "pic", &VodUploader::pic, optString),
+    field("vip", "vip", &VodUploader::vip, optInt),
+};
+
+const auto vodInfoFields = std::tuple{
+    field("vod_title", "vodTitle", &VodInfo::vodTitle, optString),
+    field("vod_id", "vodId", &VodInfo::vodId, optString),
+    field("vod_year", "vodYear", &VodInfo::vodYear, optString),
+    field("vod_name", "vodName", &VodInfo::vodName, optString),
+    field("vod_scroe", "vodScroe", &VodInfo::vodScroe, optString),
+    field("vod_addtime", "vodAddtime", &VodInfo::vodAddtime, optString),
+    field("vod_area", "vodArea", &VodInfo::vodArea, optString),
+    field("vod_actor", "vodActor", &VodInfo::vodActor, optString),
+    field("vod_director", "vodDirector", &VodInfo::vodDirector, optString),
+    field("vod_duration", "vodDuration", &VodInfo::vodDuration, optInt),
+    field("vod_douban_name", "vodDoubanName", &VodInfo::vodDoubanName, optString),
+    field("pic", "pic", &VodInfo::pic, optString),
+    field("cid", "cid", &VodInfo::cid, optString),
+    field("t_id", "tId", &VodInfo::tId, optString),
+    field("videoTag", "videoTag", &VodInfo::videoTag, rules::textList),
+    field("vod_continu", "vodContinu", &VodInfo::vodContinu, optString),
+    field("vod_total", "vodTotal", &VodInfo::vodTotal, optString),
+    field("vod_use_content", "vodUseContent", &VodInfo::vodUseContent, optString),
+    field("default_play_name", "defaultPlayName", &VodInfo::defaultPlayName, optString),
+    field("default_play_url", "defaultPlayUrl", &VodInfo::defaultPlayUrl, defaultPlayUrl),
+    // An empty preview address means there is no preview.
+    field("pre_video", "previewPlayUrl", &VodInfo::previewPlayUrl, rules::optString),
+    field("uploader", "uploader", &VodInfo::uploader, uploaderOf),
+};
+
+const auto recommendFields = std::tuple{
+    field("vod_type", "vodType", &RecommendVod::vodType, optString),
+    field("vod_id", "vodId", &RecommendVod::vodId, optString),
+    field("vod_name", "vodName", &RecommendVod::vodName, optString),
+    field("vod_pic", "vodPic", &RecommendVod::vodPic, optString),
+    field("vod_scroe", "vodScroe", &RecommendVod::vodScroe, optString),
+    field("vod_continu", "vodContinu", &RecommendVod::vodContinu, optString),
+    field("d_total", "dTotal", &RecommendVod::dTotal, optString),
+    field("is_end", "isEnd", &RecommendVod::isEnd, rules::optBool),
+    field("t_id", "tId", &RecommendVod::tId, looseInteger),
+};
+
+const auto videoInfoFields = std::tuple{
+    field("vodInfo", "vodInfo", &VideoInfo::vodInfo, rules::optRecord<VodInfo>),
+    field("recommendVod", "recommendVod", &VideoInfo::recommendVod, rules::list<RecommendVod>),
+};
+
 } // namespace
 
-// ---- VodUploader ---------------------------------------------------------------------------------
-
-VodUploader VodUploader::fromJson(const QJsonObject& o) {
-    VodUploader r;
-    r.username = optString(o, QStringLiteral("username"));
-    r.pic = optString(o, QStringLiteral("pic"));
-    r.vip = optInt(o, QStringLiteral("vip"));
-    return r;
-}
-
-OrderedObject VodUploader::toOrdered() const {
-    return OrderedObject().add("username", username).add("pic", pic).add("vip", vip);
-}
-
-QJsonObject VodUploader::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VodUploader::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VodUploader::toString() const {
-    return rules::TextForm("VodUploader")
-        .field("username", username)
-        .field("pic", pic)
-        .field("vip", vip)
-        .done();
-}
-
-size_t qHash(const VodUploader& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.username, r.pic, r.vip);
-}
-
-// ---- VodInfo -------------------------------------------------------------------------------------
-
-VodInfo VodInfo::fromJson(const QJsonObject& o) {
-    VodInfo r;
-    r.vodTitle = optString(o, QStringLiteral("vod_title"));
-    r.vodId = optString(o, QStringLiteral("vod_id"));
-    r.vodYear = optString(o, QStringLiteral("vod_year"));
-    r.vodName = optString(o, QStringLiteral("vod_name"));
-    r.vodScroe = optString(o, QStringLiteral("vod_scroe"));
-    r.vodAddtime = optString(o, QStringLiteral("vod_addtime"));
-    r.vodArea = optString(o, QStringLiteral("vod_area"));
-    r.vodActor = optString(o, QStringLiteral("vod_actor"));
-    r.vodDirector = optString(o, QStringLiteral("vod_director"));
-    r.vodDuration = optInt(o, QStringLiteral("vod_duration"));
-    r.vodDoubanName = optString(o, QStringLiteral("vod_douban_name"));
-    r.pic = optString(o, QStringLiteral("pic"));
-    r.cid = optString(o, QStringLiteral("cid"));
-    r.tId = optString(o, QStringLiteral("t_id"));
-    r.videoTag = rules::textList(o, QStringLiteral("videoTag"));
-    r.vodContinu = optString(o, QStringLiteral("vod_continu"));
-    r.vodTotal = optString(o, QStringLiteral("vod_total"));
-    r.vodUseContent = optString(o, QStringLiteral("vod_use_content"));
-    r.defaultPlayName = optString(o, QStringLiteral("default_play_name"));
-    r.defaultPlayUrl = defaultPlayUrlOf(o.value(QStringLiteral("default_play_url")));
-    // An empty preview address means there is no preview.
-    r.previewPlayUrl = rules::optString(o, QStringLiteral("pre_video"));
-    const QJsonValue uploader = o.value(QStringLiteral("uploader"));
-    if (uploader.isObject())
-        r.uploader = VodUploader::fromJson(uploader.toObject());
-    return r;
-}
-
-OrderedObject VodInfo::toOrdered() const {
-    return OrderedObject()
-        .add("vod_title", vodTitle)
-        .add("vod_id", vodId)
-        .add("vod_year", vodYear)
-        .add("vod_name", vodName)
-        .add("vod_scroe", vodScroe)
-        .add("vod_addtime", vodAddtime)
-        .add("vod_area", vodArea)
-        .add("vod_actor", vodActor)
-        .add("vod_director", vodDirector)
-        .add("vod_duration", vodDuration)
-        .add("vod_douban_name", vodDoubanName)
-        .add("pic", pic)
-        .add("cid", cid)
-        .add("t_id", tId)
-        .add("videoTag", videoTag)
-        .add("vod_continu", vodContinu)
-        .add("vod_total", vodTotal)
-        .add("vod_use_content", vodUseContent)
-        .add("default_play_name", defaultPlayName)
-        .add("default_play_url", defaultPlayUrl)
-        .add("pre_video", previewPlayUrl)
-        .add("uploader", rules::orderedOpt(uploader));
-}
-
-QJsonObject VodInfo::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VodInfo::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VodInfo::toString() const {
-    return rules::TextForm("VodInfo")
-        .field("vodTitle", vodTitle)
-        .field("vodId", vodId)
-        .field("vodYear", vodYear)
-        .field("vodName", vodName)
-        .field("vodScroe", vodScroe)
-        .field("vodAddtime", vodAddtime)
-        .field("vodArea", vodArea)
-        .field("vodActor", vodActor)
-        .field("vodDirector", vodDirector)
-        .field("vodDuration", vodDuration)
-        .field("vodDoubanName", vodDoubanName)
-        .field("pic", pic)
-        .field("cid", cid)
-        .field("tId", tId)
-        .field("videoTag", videoTag)
-        .field("vodContinu", vodContinu)
-        .field("vodTotal", vodTotal)
-        .field("vodUseContent", vodUseContent)
-        .field("defaultPlayName", defaultPlayName)
-        .field("defaultPlayUrl", defaultPlayUrl)
-        .field("previewPlayUrl", previewPlayUrl)
-        .field("uploader", uploader)
-        .done();
-}
-
-size_t qHash(const VodInfo& r, size_t seed) noexcept {
-    seed = rules::hashFields(seed, r.vodTitle, r.vodId, r.vodYear, r.vodName, r.vodScroe, r.vodAddtime,
-                             r.vodArea, r.vodActor, r.vodDirector, r.vodDuration, r.vodDoubanName);
-    return rules::hashFields(seed, r.pic, r.cid, r.tId, r.videoTag, r.vodContinu, r.vodTotal, r.vodUseContent,
-                             r.defaultPlayName, r.defaultPlayUrl, r.previewPlayUrl, r.uploader);
-}
-
-// ---- RecommendVod --------------------------------------------------------------------------------
-
-RecommendVod RecommendVod::fromJson(const QJsonObject& o) {
-    RecommendVod r;
-    r.vodType = optString(o, QStringLiteral("vod_type"));
-    r.vodId = optString(o, QStringLiteral("vod_id"));
-    r.vodName = optString(o, QStringLiteral("vod_name"));
-    r.vodPic = optString(o, QStringLiteral("vod_pic"));
-    r.vodScroe = optString(o, QStringLiteral("vod_scroe"));
-    r.vodContinu = optString(o, QStringLiteral("vod_continu"));
-    r.dTotal = optString(o, QStringLiteral("d_total"));
-    r.isEnd = rules::optBool(o, QStringLiteral("is_end"));
-    r.tId = looseIntegerOf(o.value(QStringLiteral("t_id")));
-    return r;
-}
-
-OrderedObject RecommendVod::toOrdered() const {
-    return OrderedObject()
-        .add("vod_type", vodType)
-        .add("vod_id", vodId)
-        .add("vod_name", vodName)
-        .add("vod_pic", vodPic)
-        .add("vod_scroe", vodScroe)
-        .add("vod_continu", vodContinu)
-        .add("d_total", dTotal)
-        .add("is_end", isEnd)
-        .add("t_id", tId);
-}
-
-QJsonObject RecommendVod::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray RecommendVod::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString RecommendVod::toString() const {
-    return rules::TextForm("RecommendVod")
-        .field("vodType", vodType)
-        .field("vodId", vodId)
-        .field("vodName", vodName)
-        .field("vodPic", vodPic)
-        .field("vodScroe", vodScroe)
-        .field("vodContinu", vodContinu)
-        .field("dTotal", dTotal)
-        .field("isEnd", isEnd)
-        .field("tId", tId)
-        .done();
-}
-
-size_t qHash(const RecommendVod& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.vodType, r.vodId, r.vodName, r.vodPic, r.vodScroe, r.vodContinu,
-                             r.dTotal, r.isEnd, r.tId);
-}
-
-// ---- VideoInfo -----------------------------------------------------------------------------------
-
-VideoInfo VideoInfo::fromJson(const QJsonObject& o) {
-    VideoInfo r;
-    r.vodInfo = rules::optRecord<VodInfo>(o, QStringLiteral("vodInfo"));
-    r.recommendVod = rules::list<RecommendVod>(o, QStringLiteral("recommendVod"));
-    return r;
-}
-
-OrderedObject VideoInfo::toOrdered() const {
-    return OrderedObject()
-        .add("vodInfo", rules::orderedOpt(vodInfo))
-        .add("recommendVod", rules::orderedList(recommendVod));
-}
-
-QJsonObject VideoInfo::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VideoInfo::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VideoInfo::toString() const {
-    return rules::TextForm("VideoInfo").field("vodInfo", vodInfo).field("recommendVod", recommendVod).done();
-}
-
-size_t qHash(const VideoInfo& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.vodInfo, r.recommendVod);
-}
+VESNOR_STORED_RECORD(VodUploader, uploaderFields)
+VESNOR_STORED_RECORD(VodInfo, vodInfoFields)
+VESNOR_STORED_RECORD(RecommendVod, recommendFields)
+VESNOR_STORED_RECORD(VideoInfo, videoInfoFields)
 
 } // namespace vesnor
