@@ -36,6 +36,10 @@ template <class T>
 concept Record = requires(const T& r) { r.toJson(); };
 template <class T>
 concept OrderedRecord = requires(const T& r) { r.toOrdered(); };
+template <class T> struct IsOptionalOrdered : std::false_type {};
+template <OrderedRecord T> struct IsOptionalOrdered<std::optional<T>> : std::true_type {};
+template <class T> struct IsListOrdered : std::false_type {};
+template <OrderedRecord T> struct IsListOrdered<QList<T>> : std::true_type {};
 
 } // namespace detail
 
@@ -60,24 +64,33 @@ struct PlainWrite {
 };
 
 template <class R, class T, class Read, class Write> struct Field {
-    QString key;      // the JSON key
-    const char* json; // the same, for the ordered form
-    const char* name; // the member's name in the text form
+    QString key;          // the JSON key it is read from
+    QString writtenKey;   // the key it is written under (the same unless writtenAs says otherwise)
+    const char* json;     // the written key, for the ordered form
+    const char* name;     // the member's name in the text form
     T R::*member;
-    Read read;        // T-compatible (const QJsonObject&, const QString& key); may throw DecodeError
-    Write write;      // QJsonValue (const T&)
-    bool plainWrite;  // the writer is PlainWrite: nested records keep their order in the ordered form
+    Read read;            // T-compatible (const QJsonObject&, const QString& key); may throw DecodeError
+    Write write;          // QJsonValue (const T&)
+    bool plainWrite;      // the writer is PlainWrite: nested records keep their order in the ordered form
+
+    // A member the written form names differently from the answer it is read from.
+    [[nodiscard]] Field writtenAs(const char* key) const {
+        Field renamed = *this;
+        renamed.writtenKey = QString::fromLatin1(key);
+        renamed.json = key;
+        return renamed;
+    }
 };
 
 // One line of a record's table.
 template <class R, class T, class Read>
 [[nodiscard]] Field<R, T, Read, PlainWrite> field(const char* key, const char* name, T R::*member, Read read) {
-    return {QString::fromLatin1(key), key, name, member, read, PlainWrite{}, true};
+    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, PlainWrite{}, true};
 }
 template <class R, class T, class Read, class Write>
 [[nodiscard]] Field<R, T, Read, Write> field(const char* key, const char* name, T R::*member, Read read,
                                              Write write) {
-    return {QString::fromLatin1(key), key, name, member, read, write, false};
+    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, write, false};
 }
 
 template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
@@ -88,7 +101,7 @@ template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object,
 
 template <class R, class Fields> [[nodiscard]] QJsonObject write(const R& record, const Fields& fields) {
     QJsonObject object;
-    std::apply([&](const auto&... f) { (object.insert(f.key, f.write(record.*(f.member))), ...); }, fields);
+    std::apply([&](const auto&... f) { (object.insert(f.writtenKey, f.write(record.*(f.member))), ...); }, fields);
     return object;
 }
 
@@ -97,9 +110,9 @@ namespace detail {
 template <class T> void addOrdered(rules::OrderedObject& out, const char* key, const T& value) {
     if constexpr (OrderedRecord<T>)
         out.add(key, value.toOrdered());
-    else if constexpr (IsOptional<T>::value && OrderedRecord<typename T::value_type>)
+    else if constexpr (IsOptionalOrdered<T>::value)
         out.add(key, rules::orderedOpt(value));
-    else if constexpr (IsList<T>::value && OrderedRecord<typename T::value_type>)
+    else if constexpr (IsListOrdered<T>::value)
         out.add(key, rules::orderedList(value));
     else
         out.add(key, PlainWrite{}(value));
