@@ -166,11 +166,15 @@ template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, cons
     size_t qHash(const Record& record, size_t seed) noexcept { return ::vesnor::record::hash(record, table, seed); }
 
 // A stored record: its written forms keep the table's order (toJson through the ordered form, and
-// toJsonText), with its reading, text form and hash.
-#define VESNOR_STORED_RECORD(Record, table)                                                           \
+// toJsonText), with its reading, text form and hash. The text form may carry another name than the
+// type's, as the logs have always shown it.
+#define VESNOR_STORED_RECORD_FORMS(Record, textName, table)                                           \
     Record Record::fromJson(const QJsonObject& json) { return ::vesnor::record::read<Record>(json, table); } \
     VESNOR_RECORD_ORDERED(Record, table)                                                              \
     QJsonObject Record::toJson() const { return toOrdered().toObject(); }                             \
     QByteArray Record::toJsonText() const { return toOrdered().toText(); }                            \
-    QString Record::toString() const { return ::vesnor::record::textForm(#Record, *this, table); }    \
+    QString Record::toString() const { return ::vesnor::record::textForm(textName, *this, table); }
+#define VESNOR_STORED_RECORD_NAMED(Record, textName, table)                                           \
+    VESNOR_STORED_RECORD_FORMS(Record, textName, table)                                               \
     VESNOR_RECORD_HASH(Record, table)
+#define VESNOR_STORED_RECORD(Record, table) VESNOR_STORED_RECORD_NAMED(Record, #Record, table)

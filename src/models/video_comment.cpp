@@ -2,49 +2,53 @@
 
 #include "models/json_read.h"
 #include "models/json_rules.h"
+#include "models/record.h"
 
 namespace vesnor {
 
 using json::optString;
-using rules::OrderedObject;
+using record::field;
 
-// ---- VideoCommentUser ----------------------------------------------------------------------------
+namespace {
 
-VideoCommentUser VideoCommentUser::fromJson(const QJsonObject& o) {
-    VideoCommentUser r;
-    r.id = optString(o, QStringLiteral("id"));
-    r.username = optString(o, QStringLiteral("username"));
-    r.vip = optString(o, QStringLiteral("vip"));
-    r.vipTime = optString(o, QStringLiteral("vip_time"));
-    r.pic = optString(o, QStringLiteral("pic"));
-    return r;
+qint64 totalOf(const QJsonObject& o, const QString& key) {
+    return json::optInt(o, key).value_or(0);
 }
 
-OrderedObject VideoCommentUser::toOrdered() const {
-    return OrderedObject()
-        .add("id", id)
-        .add("username", username)
-        .add("vip", vip)
-        .add("vip_time", vipTime)
-        .add("pic", pic);
-}
+const auto userFields = std::tuple{
+    field("id", "id", &VideoCommentUser::id, optString),
+    field("username", "username", &VideoCommentUser::username, optString),
+    field("vip", "vip", &VideoCommentUser::vip, optString),
+    field("vip_time", "vipTime", &VideoCommentUser::vipTime, optString),
+    field("pic", "pic", &VideoCommentUser::pic, optString),
+};
 
-QJsonObject VideoCommentUser::toJson() const {
-    return toOrdered().toObject();
-}
+const auto commentFields = std::tuple{
+    field("id", "id", &VideoCommentList::id, optString),
+    field("vod_id", "vodId", &VideoCommentList::vodId, optString),
+    field("content", "content", &VideoCommentList::content, optString),
+    field("app_user", "appUser", &VideoCommentList::appUser, rules::optRecord<VideoCommentUser>),
+    field("like", "like", &VideoCommentList::like, optString),
+    field("dislike", "dislike", &VideoCommentList::dislike, optString),
+    field("number", "number", &VideoCommentList::number, optString),
+    field("add_time", "addTime", &VideoCommentList::addTime, optString),
+    field("add_date", "addDate", &VideoCommentList::addDate, optString),
+    field("add_datetime", "addDatetime", &VideoCommentList::addDatetime, optString),
+};
 
-QByteArray VideoCommentUser::toJsonText() const {
-    return toOrdered().toText();
-}
+const auto commentsFields = std::tuple{
+    field("list", "list", &VideoComment::list, rules::list<VideoCommentList>),
+    field("total", "total", &VideoComment::total, totalOf),
+};
 
-QString VideoCommentUser::toString() const {
-    return rules::TextForm("AppUser")
-        .field("id", id)
-        .field("username", username)
-        .field("vip", vip)
-        .field("vipTime", vipTime)
-        .field("pic", pic)
-        .done();
+} // namespace
+
+VESNOR_STORED_RECORD_NAMED(VideoCommentUser, "AppUser", userFields)
+VESNOR_STORED_RECORD_NAMED(VideoCommentList, "List", commentFields)
+VESNOR_STORED_RECORD_FORMS(VideoComment, "VideoComment", commentsFields)
+
+size_t qHash(const VideoComment& r, size_t seed) noexcept {
+    return rules::hashFields(seed, r.total, static_cast<qint64>(r.list.size()));
 }
 
 QString VideoCommentUser::formatUserName() const {
@@ -62,98 +66,6 @@ QString VideoCommentUser::formatUserName() const {
     if (n <= 4)
         return part(0, 2) + stars.repeated(n - 2);
     return part(0, 3) + stars.repeated(n - 5) + part(n - 2, 2);
-}
-
-size_t qHash(const VideoCommentUser& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.id, r.username, r.vip, r.vipTime, r.pic);
-}
-
-// ---- VideoCommentList ----------------------------------------------------------------------------
-
-VideoCommentList VideoCommentList::fromJson(const QJsonObject& o) {
-    VideoCommentList r;
-    r.id = optString(o, QStringLiteral("id"));
-    r.vodId = optString(o, QStringLiteral("vod_id"));
-    r.content = optString(o, QStringLiteral("content"));
-    r.appUser = rules::optRecord<VideoCommentUser>(o, QStringLiteral("app_user"));
-    r.like = optString(o, QStringLiteral("like"));
-    r.dislike = optString(o, QStringLiteral("dislike"));
-    r.number = optString(o, QStringLiteral("number"));
-    r.addTime = optString(o, QStringLiteral("add_time"));
-    r.addDate = optString(o, QStringLiteral("add_date"));
-    r.addDatetime = optString(o, QStringLiteral("add_datetime"));
-    return r;
-}
-
-OrderedObject VideoCommentList::toOrdered() const {
-    return OrderedObject()
-        .add("id", id)
-        .add("vod_id", vodId)
-        .add("content", content)
-        .add("app_user", rules::orderedOpt(appUser))
-        .add("like", like)
-        .add("dislike", dislike)
-        .add("number", number)
-        .add("add_time", addTime)
-        .add("add_date", addDate)
-        .add("add_datetime", addDatetime);
-}
-
-QJsonObject VideoCommentList::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VideoCommentList::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VideoCommentList::toString() const {
-    return rules::TextForm("List")
-        .field("id", id)
-        .field("vodId", vodId)
-        .field("content", content)
-        .field("appUser", appUser)
-        .field("like", like)
-        .field("dislike", dislike)
-        .field("number", number)
-        .field("addTime", addTime)
-        .field("addDate", addDate)
-        .field("addDatetime", addDatetime)
-        .done();
-}
-
-size_t qHash(const VideoCommentList& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.id, r.vodId, r.content, r.appUser, r.like, r.dislike, r.number,
-                             r.addTime, r.addDate, r.addDatetime);
-}
-
-// ---- VideoComment --------------------------------------------------------------------------------
-
-VideoComment VideoComment::fromJson(const QJsonObject& o) {
-    VideoComment r;
-    r.list = rules::list<VideoCommentList>(o, QStringLiteral("list"));
-    r.total = json::optInt(o, QStringLiteral("total")).value_or(0);
-    return r;
-}
-
-OrderedObject VideoComment::toOrdered() const {
-    return OrderedObject().add("list", rules::orderedList(list)).add("total", QJsonValue(total));
-}
-
-QJsonObject VideoComment::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VideoComment::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VideoComment::toString() const {
-    return rules::TextForm("VideoComment").field("list", list).field("total", total).done();
-}
-
-size_t qHash(const VideoComment& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.total, static_cast<qint64>(r.list.size()));
 }
 
 } // namespace vesnor
