@@ -1,15 +1,18 @@
 #include "models/rank.h"
 
 #include "models/json_rules.h"
+#include "models/record.h"
 
 namespace vesnor {
 
 using namespace rules;
+using record::field;
 
 namespace {
 
 // An ISO-8601 date or date-time in local time. A date-time with a zone is moved to local time.
-std::optional<QDateTime> readIsoDate(const QJsonValue& value) {
+std::optional<QDateTime> readIsoDate(const QJsonObject& o, const QString& key) {
+    const QJsonValue value = o.value(key);
     const QString text = isAbsent(value) ? QString() : ParseUtils::textForm(value);
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid())
@@ -17,151 +20,67 @@ std::optional<QDateTime> readIsoDate(const QJsonValue& value) {
     return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toLocalTime();
 }
 
-} // namespace
+QJsonValue isoDate(const std::optional<QDateTime>& date) {
+    return date ? QJsonValue(date->toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null);
+}
 
-// ---- RankItem ------------------------------------------------------------------------------------
-
-RankItem RankItem::fromJson(const QJsonObject& o) {
-    RankItem r;
-    r.vodId = integer(o, QStringLiteral("vod_id"));
-    r.tId = integer(o, QStringLiteral("t_id"));
-    r.title = textOrEmpty(o, QStringLiteral("title"));
-    r.subtitle = optString(o, QStringLiteral("sub_title"));
-    r.vodYear = readIsoDate(o.value(QStringLiteral("vod_year")));
-    // Older answers spell the key without the final "e".
-    QJsonValue progress = o.value(QStringLiteral("vod_continue"));
+// Older answers spell the key without the final "e".
+std::optional<QString> readProgress(const QJsonObject& o, const QString& key) {
+    QJsonValue progress = o.value(key);
     if (isAbsent(progress))
         progress = o.value(QStringLiteral("vod_continu"));
-    r.vodContinue = textOf(progress);
-    r.vodDirector = optString(o, QStringLiteral("vod_director"));
-    r.vodActor = optString(o, QStringLiteral("vod_actor"));
-    r.score = number(o, QStringLiteral("score"));
-    r.vodPic = textOrEmpty(o, QStringLiteral("pic"));
-    r.previewPic = optString(o, QStringLiteral("pre_video_pic"));
-    r.previewUrl = optString(o, QStringLiteral("pre_video"));
-    return r;
+    return textOf(progress);
 }
 
-QJsonObject RankItem::toJson() const {
-    return QJsonObject{
-        {QStringLiteral("vodId"), vodId},
-        {QStringLiteral("tId"), tId},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("sub_title"), nullable(subtitle)},
-        {QStringLiteral("vod_year"),
-         vodYear ? QJsonValue(vodYear->toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("vod_continue"), nullable(vodContinue)},
-        {QStringLiteral("vod_director"), nullable(vodDirector)},
-        {QStringLiteral("vod_actor"), nullable(vodActor)},
-        {QStringLiteral("score"), score},
-        {QStringLiteral("vod_pic"), vodPic},
-        {QStringLiteral("pre_video_pic"), nullable(previewPic)},
-        {QStringLiteral("pre_video"), nullable(previewUrl)},
-    };
+bool readHasMore(const QJsonObject& o, const QString& key) {
+    return optBool(o, key).value_or(false);
 }
 
-QString RankItem::toString() const {
-    return TextForm("RankItem")
-        .field("vodId", vodId)
-        .field("tId", tId)
-        .field("title", title)
-        .field("subtitle", subtitle)
-        .field("vodYear", vodYear)
-        .field("vodContinue", vodContinue)
-        .field("vodDirector", vodDirector)
-        .field("vodActor", vodActor)
-        .field("score", score)
-        .field("vodPic", vodPic)
-        .field("previewPic", previewPic)
-        .field("previewUrl", previewUrl)
-        .done();
-}
+const auto itemFields = std::tuple{
+    field("vod_id", "vodId", &RankItem::vodId, integer).writtenAs("vodId"),
+    field("t_id", "tId", &RankItem::tId, integer).writtenAs("tId"),
+    field("title", "title", &RankItem::title, textOrEmpty),
+    field("sub_title", "subtitle", &RankItem::subtitle, optString),
+    field("vod_year", "vodYear", &RankItem::vodYear, readIsoDate, isoDate),
+    field("vod_continue", "vodContinue", &RankItem::vodContinue, readProgress),
+    field("vod_director", "vodDirector", &RankItem::vodDirector, optString),
+    field("vod_actor", "vodActor", &RankItem::vodActor, optString),
+    field("score", "score", &RankItem::score, number),
+    field("pic", "vodPic", &RankItem::vodPic, textOrEmpty).writtenAs("vod_pic"),
+    field("pre_video_pic", "previewPic", &RankItem::previewPic, optString),
+    field("pre_video", "previewUrl", &RankItem::previewUrl, optString),
+};
 
-// ---- RankPagination ------------------------------------------------------------------------------
+const auto paginationFields = std::tuple{
+    field("cate_id", "cateId", &RankPagination::cateId, integer),
+    field("name", "name", &RankPagination::name, textOrEmpty),
+    field("pic", "backgroundUrl", &RankPagination::backgroundUrl, textOrEmpty),
+    field("list", "list", &RankPagination::list, rules::list<RankItem>),
+    field("total", "total", &RankPagination::total, integer),
+    field("page", "page", &RankPagination::page, integer),
+    field("page_size", "pageSize", &RankPagination::pageSize, integer),
+    field("is_more", "hasMore", &RankPagination::hasMore, readHasMore),
+};
 
-RankPagination RankPagination::fromJson(const QJsonObject& o) {
-    RankPagination p;
-    p.cateId = integer(o, QStringLiteral("cate_id"));
-    p.name = textOrEmpty(o, QStringLiteral("name"));
-    p.backgroundUrl = textOrEmpty(o, QStringLiteral("pic"));
-    p.list = rules::list<RankItem>(o, QStringLiteral("list"));
-    p.total = integer(o, QStringLiteral("total"));
-    p.page = integer(o, QStringLiteral("page"));
-    p.pageSize = integer(o, QStringLiteral("page_size"));
-    p.hasMore = optBool(o, QStringLiteral("is_more")).value_or(false);
-    return p;
-}
+const auto subItemFields = std::tuple{
+    field("cate_id", "cateId", &SubRankItem::cateId, integer),
+    field("name", "name", &SubRankItem::name, reqString),
+};
 
-QJsonObject RankPagination::toJson() const {
-    return QJsonObject{
-        {QStringLiteral("cate_id"), cateId},     {QStringLiteral("name"), name},
-        {QStringLiteral("pic"), backgroundUrl},  {QStringLiteral("list"), toJsonArray(list)},
-        {QStringLiteral("total"), total},        {QStringLiteral("page"), page},
-        {QStringLiteral("page_size"), pageSize}, {QStringLiteral("is_more"), hasMore},
-    };
-}
+const auto subPaginationFields = std::tuple{
+    field("cate_id", "cateId", &SubRankPagination::cateId, integer),
+    field("name", "name", &SubRankPagination::name, reqString),
+    field("list", "list", &SubRankPagination::list, rules::list<SubRankItem>),
+    field("total", "total", &SubRankPagination::total, integer),
+    field("page", "page", &SubRankPagination::page, integer),
+    field("pageSize", "pageSize", &SubRankPagination::pageSize, integer),
+};
 
-QString RankPagination::toString() const {
-    return TextForm("RankPagination")
-        .field("cateId", cateId)
-        .field("name", name)
-        .field("backgroundUrl", backgroundUrl)
-        .field("list", list)
-        .field("total", total)
-        .field("page", page)
-        .field("pageSize", pageSize)
-        .field("hasMore", hasMore)
-        .done();
-}
+} // namespace
 
-// ---- SubRankItem / SubRankPagination -------------------------------------------------------------
-
-SubRankItem SubRankItem::fromJson(const QJsonObject& o) {
-    SubRankItem i;
-    i.cateId = integer(o, QStringLiteral("cate_id"));
-    i.name = reqString(o, QStringLiteral("name"));
-    return i;
-}
-
-QJsonObject SubRankItem::toJson() const {
-    return QJsonObject{{QStringLiteral("cate_id"), cateId}, {QStringLiteral("name"), name}};
-}
-
-QString SubRankItem::toString() const {
-    return TextForm("SubRankItem").field("cateId", cateId).field("name", name).done();
-}
-
-SubRankPagination SubRankPagination::fromJson(const QJsonObject& o) {
-    SubRankPagination p;
-    p.cateId = integer(o, QStringLiteral("cate_id"));
-    p.name = reqString(o, QStringLiteral("name"));
-    p.list = rules::list<SubRankItem>(o, QStringLiteral("list"));
-    p.total = integer(o, QStringLiteral("total"));
-    p.page = integer(o, QStringLiteral("page"));
-    p.pageSize = integer(o, QStringLiteral("pageSize"));
-    return p;
-}
-
-QJsonObject SubRankPagination::toJson() const {
-    return QJsonObject{
-        {QStringLiteral("cate_id"), cateId},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("list"), toJsonArray(list)},
-        {QStringLiteral("total"), total},
-        {QStringLiteral("page"), page},
-        {QStringLiteral("pageSize"), pageSize},
-    };
-}
-
-QString SubRankPagination::toString() const {
-    return TextForm("SubRankPagination")
-        .field("cateId", cateId)
-        .field("name", name)
-        .field("list", list)
-        .field("total", total)
-        .field("page", page)
-        .field("pageSize", pageSize)
-        .done();
-}
+VESNOR_RECORD(RankItem, itemFields)
+VESNOR_RECORD(RankPagination, paginationFields)
+VESNOR_RECORD(SubRankItem, subItemFields)
+VESNOR_RECORD(SubRankPagination, subPaginationFields)
 
 } // namespace vesnor
