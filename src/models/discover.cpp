@@ -1,90 +1,44 @@
 #include "models/discover.h"
 
 #include "models/json_rules.h"
+#include "models/record.h"
 
 namespace vesnor {
 
 using namespace rules;
+using record::field;
 
-DiscoverRank DiscoverRank::fromJson(const QJsonObject& o) {
-    DiscoverRank r;
-    r.vodId = reqInteger(o, QStringLiteral("vod_id"));
-    r.tId = reqInteger(o, QStringLiteral("t_id"));
-    r.vodName = textOrEmpty(o, QStringLiteral("name"));
-    r.vodPic = textOrEmpty(o, QStringLiteral("vod_pic"));
-    return r;
-}
+namespace {
 
-QJsonObject DiscoverRank::toJson() const {
-    return QJsonObject{{QStringLiteral("vodId"), vodId},
-                       {QStringLiteral("tId"), tId},
-                       {QStringLiteral("vodName"), vodName},
-                       {QStringLiteral("vodPic"), vodPic}};
-}
+const auto rankFields = std::tuple{
+    field("vod_id", "vodId", &DiscoverRank::vodId, reqInteger).writtenAs("vodId"),
+    field("t_id", "tId", &DiscoverRank::tId, reqInteger).writtenAs("tId"),
+    field("name", "vodName", &DiscoverRank::vodName, textOrEmpty).writtenAs("vodName"),
+    field("vod_pic", "vodPic", &DiscoverRank::vodPic, textOrEmpty).writtenAs("vodPic"),
+};
 
-QString DiscoverRank::toString() const {
-    return TextForm("DiscoverRank")
-        .field("vodId", vodId)
-        .field("tId", tId)
-        .field("vodName", vodName)
-        .field("vodPic", vodPic)
-        .done();
-}
+const auto itemFields = std::tuple{
+    field("cate_id", "cateId", &DiscoverItem::cateId, reqInteger).writtenAs("cateId"),
+    field("name", "name", &DiscoverItem::name, textOrEmpty),
+    field("pic", "backgroundUrl", &DiscoverItem::backgroundUrl, textOrEmpty).writtenAs("backgroundUrl"),
+    field("list_vod", "ranks", &DiscoverItem::ranks, rules::list<DiscoverRank>).writtenAs("ranks"),
+};
 
-DiscoverItem DiscoverItem::fromJson(const QJsonObject& o) {
-    DiscoverItem i;
-    i.cateId = reqInteger(o, QStringLiteral("cate_id"));
-    i.name = textOrEmpty(o, QStringLiteral("name"));
-    i.backgroundUrl = textOrEmpty(o, QStringLiteral("pic"));
-    i.ranks = rules::list<DiscoverRank>(o, QStringLiteral("list_vod"));
-    return i;
-}
+const auto sectionFields = std::tuple{
+    field("name", "name", &DiscoverSection::name, reqString),
+    field("list", "list", &DiscoverSection::list, rules::list<DiscoverItem>),
+};
 
-QJsonObject DiscoverItem::toJson() const {
-    return QJsonObject{{QStringLiteral("cateId"), cateId},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("backgroundUrl"), backgroundUrl},
-                       {QStringLiteral("ranks"), toJsonArray(ranks)}};
-}
+const auto discoverFields = std::tuple{
+    field("section", "section", &Discover::section, rules::list<DiscoverSection>),
+    field("rank", "rank", &Discover::rank, rules::list<DiscoverSection>),
+};
 
-QString DiscoverItem::toString() const {
-    return TextForm("DiscoverItem")
-        .field("cateId", cateId)
-        .field("name", name)
-        .field("backgroundUrl", backgroundUrl)
-        .field("ranks", ranks)
-        .done();
-}
+} // namespace
 
-DiscoverSection DiscoverSection::fromJson(const QJsonObject& o) {
-    DiscoverSection s;
-    s.name = reqString(o, QStringLiteral("name"));
-    s.list = rules::list<DiscoverItem>(o, QStringLiteral("list"));
-    return s;
-}
-
-QJsonObject DiscoverSection::toJson() const {
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("list"), toJsonArray(list)}};
-}
-
-QString DiscoverSection::toString() const {
-    return TextForm("DiscoverSection").field("name", name).field("list", list).done();
-}
-
-Discover Discover::fromJson(const QJsonObject& o) {
-    Discover d;
-    d.section = rules::list<DiscoverSection>(o, QStringLiteral("section"));
-    d.rank = rules::list<DiscoverSection>(o, QStringLiteral("rank"));
-    return d;
-}
-
-QJsonObject Discover::toJson() const {
-    return QJsonObject{{QStringLiteral("section"), toJsonArray(section)},
-                       {QStringLiteral("rank"), toJsonArray(rank)}};
-}
-
-QString Discover::toString() const {
-    return TextForm("Discover").field("section", section).field("rank", rank).done();
-}
+VESNOR_RECORD(DiscoverRank, rankFields)
+VESNOR_RECORD(DiscoverItem, itemFields)
+VESNOR_RECORD(DiscoverSection, sectionFields)
+VESNOR_RECORD(Discover, discoverFields)
 
 } // namespace vesnor

@@ -1,114 +1,54 @@
 #include "models/user.h"
 
 #include "models/json_read.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QStringList>
-
-#include <array>
-#include <variant>
+#include "models/record.h"
 
 namespace vesnor {
 
-using namespace json;
+using json::optInt;
+using json::optString;
+using record::field;
 
 namespace {
 
-using TextMember = std::optional<QString> User::*;
-using IntMember = std::optional<qint64> User::*;
-
-struct Field {
-    const char* key;
-    const char* name; // for toString()
-    std::variant<TextMember, IntMember> member;
-};
-
 // The backend's keys in the order the record is written.
-const std::array<Field, 24> kFields{{
-    {"id", "id", &User::id},
-    {"vip_time", "vipTime", &User::vipTime},
-    {"vip_datetime", "vipDatetime", &User::vipDatetime},
-    {"username", "username", &User::username},
-    {"pic", "pic", &User::pic},
-    {"country_code", "countryCode", &User::countryCode},
-    {"mobile", "mobile", &User::mobile},
-    {"code_number", "codeNumber", &User::codeNumber},
-    {"share_num", "shareNum", &User::shareNum},
-    {"share_total_num", "shareTotalNum", &User::shareTotalNum},
-    {"follow_num", "followNum", &User::followNum},
-    {"collect_num", "collectNum", &User::collectNum},
-    {"up_num", "upNum", &User::upNum},
-    {"add_datetime", "addDatetime", &User::addDatetime},
-    {"login_datetime", "loginDatetime", &User::loginDatetime},
-    {"vipType", "vipType", &User::vipType},
-    {"vip", "vip", &User::vip},
-    {"code", "code", &User::code},
-    {"new_device_id", "newDeviceId", &User::newDeviceId},
-    {"state", "state", &User::state},
-    {"signature", "signature", &User::signature},
-    {"system_message", "systemMessage", &User::systemMessage},
-    {"feedback_message", "feedbackMessage", &User::feedbackMessage},
-    {"app_user_mobile", "appUserMobile", &User::appUserMobile},
-}};
-
-QJsonValue valueOf(const User& user, const Field& field) {
-    if (const auto* text = std::get_if<TextMember>(&field.member)) {
-        const auto& v = user.*(*text);
-        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-    }
-    const auto& v = user.*std::get<IntMember>(field.member);
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
+const auto userFields = std::tuple{
+    field("id", "id", &User::id, optString),
+    field("vip_time", "vipTime", &User::vipTime, optString),
+    field("vip_datetime", "vipDatetime", &User::vipDatetime, optString),
+    field("username", "username", &User::username, optString),
+    field("pic", "pic", &User::pic, optString),
+    field("country_code", "countryCode", &User::countryCode, optString),
+    field("mobile", "mobile", &User::mobile, optString),
+    field("code_number", "codeNumber", &User::codeNumber, optString),
+    field("share_num", "shareNum", &User::shareNum, optString),
+    field("share_total_num", "shareTotalNum", &User::shareTotalNum, optString),
+    field("follow_num", "followNum", &User::followNum, optString),
+    field("collect_num", "collectNum", &User::collectNum, optString),
+    field("up_num", "upNum", &User::upNum, optString),
+    field("add_datetime", "addDatetime", &User::addDatetime, optString),
+    field("login_datetime", "loginDatetime", &User::loginDatetime, optString),
+    field("vipType", "vipType", &User::vipType, optInt),
+    field("vip", "vip", &User::vip, optInt),
+    field("code", "code", &User::code, optString),
+    field("new_device_id", "newDeviceId", &User::newDeviceId, optString),
+    field("state", "state", &User::state, optString),
+    field("signature", "signature", &User::signature, optString),
+    field("system_message", "systemMessage", &User::systemMessage, optString),
+    field("feedback_message", "feedbackMessage", &User::feedbackMessage, optString),
+    field("app_user_mobile", "appUserMobile", &User::appUserMobile, optString),
+};
 
 } // namespace
 
-User User::fromJson(const QJsonObject& o) {
-    User user;
-    for (const Field& field : kFields) {
-        const QString key = QString::fromLatin1(field.key);
-        if (const auto* text = std::get_if<TextMember>(&field.member))
-            user.*(*text) = optString(o, key);
-        else
-            user.*std::get<IntMember>(field.member) = optInt(o, key);
-    }
-    return user;
-}
-
-QJsonObject User::toJson() const {
-    QJsonObject o;
-    for (const Field& field : kFields)
-        o.insert(QString::fromLatin1(field.key), valueOf(*this, field));
-    return o;
-}
+VESNOR_RECORD(User, userFields)
 
 QByteArray User::toJsonText() const {
-    QByteArray text("{");
-    for (const Field& field : kFields) {
-        if (text.size() > 1)
-            text += ',';
-        // A one-element array is the simplest way to have Qt escape a single value.
-        const QByteArray array =
-            QJsonDocument(QJsonArray{valueOf(*this, field)}).toJson(QJsonDocument::Compact);
-        text += '"' + QByteArray(field.key) + "\":" + array.mid(1, array.size() - 2);
-    }
-    return text + '}';
+    return record::ordered(*this, userFields).toText();
 }
 
 QVariantMap User::toVariantMap() const {
     return toJson().toVariantMap();
-}
-
-QString User::toString() const {
-    QStringList parts;
-    for (const Field& field : kFields) {
-        const QJsonValue v = valueOf(*this, field);
-        const QString shown = v.isString() ? v.toString()
-                              : v.isNull() ? QStringLiteral("null")
-                                           : QString::number(v.toInteger());
-        parts << QString::fromLatin1(field.name) + QStringLiteral(": ") + shown;
-    }
-    return QStringLiteral("User(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace vesnor
