@@ -70,8 +70,8 @@ template <class R, class T, class Read, class Write> struct Field {
     const char* name;     // the member's name in the text form
     T R::*member;
     Read read;            // T-compatible (const QJsonObject&, const QString& key); may throw DecodeError
-    Write write;          // QJsonValue (const T&)
-    bool plainWrite;      // the writer is PlainWrite: nested records keep their order in the ordered form
+    Write write;          // QJsonValue (const T&); with PlainWrite, nested records keep their order
+                          // in the ordered form
 
     // A member the written form names differently from the answer it is read from.
     [[nodiscard]] Field writtenAs(const char* key) const {
@@ -85,12 +85,12 @@ template <class R, class T, class Read, class Write> struct Field {
 // One line of a record's table.
 template <class R, class T, class Read>
 [[nodiscard]] Field<R, T, Read, PlainWrite> field(const char* key, const char* name, T R::*member, Read read) {
-    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, PlainWrite{}, true};
+    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, PlainWrite{}};
 }
 template <class R, class T, class Read, class Write>
 [[nodiscard]] Field<R, T, Read, Write> field(const char* key, const char* name, T R::*member, Read read,
                                              Write write) {
-    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, write, false};
+    return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, write};
 }
 
 template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
@@ -127,7 +127,7 @@ template <class R, class Fields> [[nodiscard]] rules::OrderedObject ordered(cons
         [&](const auto&... f) {
             (
                 [&] {
-                    if (f.plainWrite)
+                    if constexpr (std::is_same_v<std::decay_t<decltype(f.write)>, PlainWrite>)
                         detail::addOrdered(out, f.json, record.*(f.member));
                     else
                         out.add(f.json, f.write(record.*(f.member)));

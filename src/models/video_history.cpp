@@ -2,12 +2,13 @@
 
 #include "models/json_read.h"
 #include "models/json_rules.h"
+#include "models/record.h"
 
 #include <QRegularExpression>
 
 namespace vesnor {
 
-using rules::OrderedObject;
+using record::field;
 
 namespace {
 
@@ -24,6 +25,15 @@ std::optional<QDateTime> timeOf(const QJsonObject& o, const QString& key) {
 QJsonValue timeValue(const std::optional<QDateTime>& time) {
     return time ? QJsonValue(VideoHistory::timeText(*time)) : QJsonValue(QJsonValue::Null);
 }
+
+const auto historyFields = std::tuple{
+    field("vodInfo", "vodInfo", &VideoHistory::vodInfo, rules::optRecord<VodInfo>),
+    field("vurlId", "vurlId", &VideoHistory::vurlId, json::optInt),
+    field("vurlName", "vurlName", &VideoHistory::vurlName, json::optString),
+    field("lastWatchTime", "lastWatchTime", &VideoHistory::lastWatchTime, timeOf, timeValue),
+    field("playPosition", "playPosition", &VideoHistory::playPosition, json::optInt),
+    field("saveTime", "saveTime", &VideoHistory::saveTime, timeOf, timeValue),
+};
 
 } // namespace
 
@@ -57,16 +67,7 @@ std::optional<QDateTime> VideoHistory::parseTime(const QString& text) {
     return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
 }
 
-VideoHistory VideoHistory::fromJson(const QJsonObject& o) {
-    VideoHistory r;
-    r.vodInfo = rules::optRecord<VodInfo>(o, QStringLiteral("vodInfo"));
-    r.vurlId = json::optInt(o, QStringLiteral("vurlId"));
-    r.vurlName = json::optString(o, QStringLiteral("vurlName"));
-    r.lastWatchTime = timeOf(o, QStringLiteral("lastWatchTime"));
-    r.playPosition = json::optInt(o, QStringLiteral("playPosition"));
-    r.saveTime = timeOf(o, QStringLiteral("saveTime"));
-    return r;
-}
+VESNOR_STORED_RECORD(VideoHistory, historyFields)
 
 VideoHistory VideoHistory::copyWith(const QDateTime& newLastWatchTime, const Changes& changes) const {
     VideoHistory r;
@@ -82,46 +83,12 @@ VideoHistory VideoHistory::copyWith(const QDateTime& newLastWatchTime) const {
     return copyWith(newLastWatchTime, Changes{});
 }
 
-OrderedObject VideoHistory::toOrdered() const {
-    return OrderedObject()
-        .add("vodInfo", rules::orderedOpt(vodInfo))
-        .add("vurlId", vurlId)
-        .add("vurlName", vurlName)
-        .add("lastWatchTime", timeValue(lastWatchTime))
-        .add("playPosition", playPosition)
-        .add("saveTime", timeValue(saveTime));
-}
-
-QJsonObject VideoHistory::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray VideoHistory::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString VideoHistory::toString() const {
-    return rules::TextForm("VideoHistory")
-        .field("vodInfo", vodInfo)
-        .field("vurlId", vurlId)
-        .field("vurlName", vurlName)
-        .field("lastWatchTime", lastWatchTime)
-        .field("playPosition", playPosition)
-        .field("saveTime", saveTime)
-        .done();
-}
-
 QList<VideoHistory> VideoHistory::listFromJsonText(const QByteArray& text) {
     return rules::listFromJsonText<VideoHistory>(text);
 }
 
 QByteArray VideoHistory::listToJsonText(const QList<VideoHistory>& list) {
     return rules::listToJsonText(list);
-}
-
-size_t qHash(const VideoHistory& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.vodInfo, r.vurlId, r.vurlName, r.lastWatchTime, r.playPosition,
-                             r.saveTime);
 }
 
 } // namespace vesnor
