@@ -1,38 +1,25 @@
 #include "models/skip_tag.h"
 
 #include "models/json_rules.h"
+#include "models/record.h"
 
 namespace vesnor {
 
-SkipTag SkipTag::fromJson(const QJsonObject& o) {
-    SkipTag r;
-    r.opening = rules::seconds(o, QStringLiteral("opening"));
-    r.ending = rules::seconds(o, QStringLiteral("ending"));
-    return r;
-}
+using record::field;
+
+namespace {
+
+const auto skipTagFields = std::tuple{
+    field("opening", "opening", &SkipTag::opening, rules::seconds),
+    field("ending", "ending", &SkipTag::ending, rules::seconds),
+};
+
+} // namespace
+
+VESNOR_STORED_RECORD(SkipTag, skipTagFields)
 
 SkipTag SkipTag::copyWith(const Changes& changes) const {
     return {changes.opening.value_or(opening), changes.ending.value_or(ending)};
-}
-
-rules::OrderedObject SkipTag::toOrdered() const {
-    return rules::OrderedObject().add("opening", opening).add("ending", ending);
-}
-
-QJsonObject SkipTag::toJson() const {
-    return toOrdered().toObject();
-}
-
-QByteArray SkipTag::toJsonText() const {
-    return toOrdered().toText();
-}
-
-QString SkipTag::toString() const {
-    return rules::TextForm("SkipTag").field("opening", opening).field("ending", ending).done();
-}
-
-size_t qHash(const SkipTag& r, size_t seed) noexcept {
-    return rules::hashFields(seed, r.opening, r.ending);
 }
 
 } // namespace vesnor

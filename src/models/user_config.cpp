@@ -1,19 +1,32 @@
 #include "models/user_config.h"
 
 #include "models/json_rules.h"
+#include "models/record.h"
 
 namespace vesnor {
 
+using record::field;
+
 namespace {
 
-const QString kAutoSkip = QStringLiteral("auto_skip_intro_outro");
-const QString kAutoPlayNext = QStringLiteral("auto_play_next");
+// Both switches are on unless the backend says otherwise, and are written back as "1" or "0".
+bool flagOf(const QJsonObject& o, const QString& key) {
+    return UserConfig::parseBool(o.value(key)).value_or(true);
+}
 
-QString flagText(bool value) {
+QJsonValue flagText(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+const auto configFields = std::tuple{
+    field("auto_skip_intro_outro", "autoSkip", &UserConfig::autoSkip, flagOf, flagText),
+    field("auto_play_next", "autoPlayNext", &UserConfig::autoPlayNext, flagOf, flagText),
+};
+
 } // namespace
+
+VESNOR_RECORD(UserConfig, configFields)
+VESNOR_RECORD_HASH(UserConfig, configFields)
 
 std::optional<bool> UserConfig::parseBool(const QJsonValue& value) {
     if (rules::isAbsent(value))
@@ -30,24 +43,8 @@ std::optional<bool> UserConfig::parseBool(const QJsonValue& value) {
     return std::nullopt;
 }
 
-UserConfig UserConfig::fromJson(const QJsonObject& json) {
-    return {parseBool(json.value(kAutoSkip)).value_or(true), parseBool(json.value(kAutoPlayNext)).value_or(true)};
-}
-
-QJsonObject UserConfig::toJson() const {
-    return {{kAutoSkip, flagText(autoSkip)}, {kAutoPlayNext, flagText(autoPlayNext)}};
-}
-
 UserConfig UserConfig::copyWith(std::optional<bool> newAutoSkip, std::optional<bool> newAutoPlayNext) const {
     return {newAutoSkip.value_or(autoSkip), newAutoPlayNext.value_or(autoPlayNext)};
-}
-
-QString UserConfig::toString() const {
-    return rules::TextForm("UserConfig").field("autoSkip", autoSkip).field("autoPlayNext", autoPlayNext).done();
-}
-
-size_t qHash(const UserConfig& config, size_t seed) noexcept {
-    return rules::hashFields(seed, config.autoSkip, config.autoPlayNext);
 }
 
 } // namespace vesnor
