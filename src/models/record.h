@@ -63,6 +63,13 @@ struct PlainWrite {
     }
 };
 
+// The written form of records whose absent members are left out rather than written as null.
+struct OmitAbsent {
+    template <class T> QJsonValue operator()(const std::optional<T>& value) const {
+        return value ? PlainWrite{}(*value) : QJsonValue(QJsonValue::Undefined); // Undefined: no key
+    }
+};
+
 template <class R, class T, class Read, class Write> struct Field {
     QString key;          // the JSON key it is read from
     QString writtenKey;   // the key it is written under (the same unless writtenAs says otherwise)

@@ -1,53 +1,50 @@
 #include "models/system_config.h"
 
 #include "models/json_read.h"
+#include "models/record.h"
 
 namespace vesnor {
 
 using namespace json;
+using record::field;
 
-LuoUrl LuoUrl::fromJson(const QJsonObject& o) {
-    LuoUrl l;
-    l.id = optInt(o, QStringLiteral("id"));
-    l.webUrl = optString(o, QStringLiteral("web_url"));
-    l.delFlag = optInt(o, QStringLiteral("del_flag"));
-    l.type = optInt(o, QStringLiteral("type"));
-    l.addTime = optInt(o, QStringLiteral("add_time"));
-    l.updateTime = optString(o, QStringLiteral("update_time"));
-    return l;
-}
+namespace {
 
-QJsonObject LuoUrl::toJson() const {
-    QJsonObject o;
-    put(o, QStringLiteral("id"), id);
-    put(o, QStringLiteral("web_url"), webUrl);
-    put(o, QStringLiteral("del_flag"), delFlag);
-    put(o, QStringLiteral("type"), type);
-    put(o, QStringLiteral("add_time"), addTime);
-    put(o, QStringLiteral("update_time"), updateTime);
-    return o;
-}
+constexpr record::OmitAbsent omitted;
 
-SystemConfig SystemConfig::fromJson(const QJsonObject& o) {
-    SystemConfig c;
-    c.webUrl = optString(o, QStringLiteral("web_url"));
-    c.iosUrl = optString(o, QStringLiteral("ios_url"));
-    c.isInternational = optInt(o, QStringLiteral("is_international"));
-    const QJsonValue luo = o.value(QStringLiteral("luo_url"));
+// A link that is not an object is no link at all, unless it is absent or null.
+std::optional<LuoUrl> luoUrlOf(const QJsonObject& o, const QString& key) {
+    const QJsonValue luo = o.value(key);
     if (luo.isObject())
-        c.luoUrl = LuoUrl::fromJson(luo.toObject());
-    else if (!luo.isUndefined() && !luo.isNull())
+        return LuoUrl::fromJson(luo.toObject());
+    if (!luo.isUndefined() && !luo.isNull())
         throw DecodeError(QStringLiteral("\"luo_url\" is not an object"));
-    return c;
+    return std::nullopt;
 }
 
-QJsonObject SystemConfig::toJson() const {
-    QJsonObject o;
-    put(o, QStringLiteral("web_url"), webUrl);
-    put(o, QStringLiteral("ios_url"), iosUrl);
-    put(o, QStringLiteral("is_international"), isInternational);
-    o.insert(QStringLiteral("luo_url"), luoUrl ? QJsonValue(luoUrl->toJson()) : QJsonValue());
-    return o;
+QJsonValue luoUrlJson(const std::optional<LuoUrl>& luo) {
+    return luo ? QJsonValue(luo->toJson()) : QJsonValue();
 }
+
+const auto luoFields = std::tuple{
+    field("id", "id", &LuoUrl::id, optInt, omitted),
+    field("web_url", "webUrl", &LuoUrl::webUrl, optString, omitted),
+    field("del_flag", "delFlag", &LuoUrl::delFlag, optInt, omitted),
+    field("type", "type", &LuoUrl::type, optInt, omitted),
+    field("add_time", "addTime", &LuoUrl::addTime, optInt, omitted),
+    field("update_time", "updateTime", &LuoUrl::updateTime, optString, omitted),
+};
+
+const auto configFields = std::tuple{
+    field("web_url", "webUrl", &SystemConfig::webUrl, optString, omitted),
+    field("ios_url", "iosUrl", &SystemConfig::iosUrl, optString, omitted),
+    field("is_international", "isInternational", &SystemConfig::isInternational, optInt, omitted),
+    field("luo_url", "luoUrl", &SystemConfig::luoUrl, luoUrlOf, luoUrlJson),
+};
+
+} // namespace
+
+VESNOR_RECORD(LuoUrl, luoFields)
+VESNOR_RECORD(SystemConfig, configFields)
 
 } // namespace vesnor

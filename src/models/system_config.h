@@ -18,6 +18,7 @@ struct LuoUrl {
 
     static LuoUrl fromJson(const QJsonObject& json);
     [[nodiscard]] QJsonObject toJson() const;
+    [[nodiscard]] QString toString() const;
     bool operator==(const LuoUrl&) const = default;
 };
 
@@ -30,6 +31,7 @@ struct SystemConfig {
 
     static SystemConfig fromJson(const QJsonObject& json); // throws DecodeError on a wrong type
     [[nodiscard]] QJsonObject toJson() const;
+    [[nodiscard]] QString toString() const;
     bool operator==(const SystemConfig&) const = default;
 };
 
