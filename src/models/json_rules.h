@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "utils/parse_utils.h"
+#include "utils/time_utils.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -228,15 +229,9 @@ constexpr qint64 maxInstantMs = 8'640'000'000'000'000;
     return ms >= -maxInstantMs && ms <= maxInstantMs;
 }
 
-// The viewer's time zone, looked up once. Converting through the C library's local time instead
-// re-reads the zone file for every value, which made reading a channel page's cards cost several times
-// its JSON parse. A zone change while the client runs shows from its next start.
-[[nodiscard]] inline const QTimeZone& localZone() {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone;
-}
+using TimeUtils::localZone;
 
-// An instant in the viewer's time zone.
+// An instant in the viewer's time zone (looked up once: see localZone).
 [[nodiscard]] inline QDateTime localInstant(qint64 ms) {
     const QTimeZone& zone = localZone();
     return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);

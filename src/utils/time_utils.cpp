@@ -33,8 +33,18 @@ QString toHHMMSS(std::chrono::milliseconds duration) {
     return sign + twoDigits(hours) + QLatin1Char(':') + minutesSeconds;
 }
 
+const QTimeZone& localZone() {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+QDateTime inLocalZone(const QDateTime& date) {
+    const QTimeZone& zone = localZone();
+    return zone.isValid() ? date.toTimeZone(zone) : date.toLocalTime();
+}
+
 qint64 calendarDaysAgo(const QDateTime& date, const QDateTime& now) {
-    return date.toLocalTime().date().daysTo(now.toLocalTime().date());
+    return inLocalZone(date).date().daysTo(inLocalZone(now).date());
 }
 
 QString formatDaysAgoByDate(const QDateTime& date, const QDateTime& now) {
@@ -59,7 +69,7 @@ bool isWithinDaysByDate(const QDateTime& date, const QDateTime& now) {
 
 QString ymdhmDateFormat(const QDateTime& date) {
     return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
-        .toString(date.toLocalTime(), QString::fromLatin1(ymdhmPattern));
+        .toString(inLocalZone(date), QString::fromLatin1(ymdhmPattern));
 }
 
 } // namespace vesnor::TimeUtils

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <chrono>
 #include <optional>
@@ -10,6 +11,13 @@
 namespace vesnor {
 
 namespace TimeUtils {
+
+// The viewer's time zone, looked up once. Converting through the C library's local time instead
+// re-reads the zone file for every value (a channel page's cards made hundreds of such reads per
+// switch). A zone change while the client runs shows from its next start.
+[[nodiscard]] const QTimeZone& localZone();
+// The same instant in the viewer's time zone.
+[[nodiscard]] QDateTime inLocalZone(const QDateTime& date);
 
 // Total minutes (two digits at least) and seconds: 75 min 5 s is "75:05". Parts of a second are
 // dropped; a negative duration gets a leading "-".
