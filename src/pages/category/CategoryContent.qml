@@ -37,7 +37,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         spacing: 50
         cacheBuffer: 600
-        model: CategoryController.sessions
+        model: CategoryController.sections
 
         header: Item {
             width: scroller.width
@@ -51,13 +51,10 @@ Item {
         footer: Item { width: 1; height: 50 }
 
         delegate: SectionRow {
-            required property var modelData
             required property int index
             x: 20
             width: scroller.width - 40
             sectionIndex: index
-            title: modelData.title
-            cards: modelData.cards
         }
 
         // A new channel starts at the top of its page, once its header has its new height.

@@ -96,28 +96,24 @@ QVariantList CategoryController::bannerRows() const {
     return rows;
 }
 
-QVariantList CategoryController::sessionRows() const {
-    QVariantList rows;
-    if (!m_category)
-        return rows;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const CategorySession& section : m_category->list) {
-        QVariantList cards;
-        cards.reserve(section.list.size());
-        for (const CategoryVideo& video : section.list) {
-            // Days since the last update, for the "new" badge; -1: no badge.
-            int daysAgo = -1;
-            if (video.updatedAt && TimeUtils::isWithinDaysByDate(*video.updatedAt, now))
-                daysAgo = int(TimeUtils::calendarDaysAgo(*video.updatedAt, now));
-            cards.append(QVariantMap{{QStringLiteral("name"), displayName(video)},
-                                     {QStringLiteral("poster"), posterOf(video)},
-                                     {QStringLiteral("brief"), video.brief()},
-                                     {QStringLiteral("tags"), video.tagsStr()},
-                                     {QStringLiteral("daysAgo"), daysAgo}});
+void CategoryController::_updateSections() {
+    QList<CategorySectionRow> sections;
+    if (m_category) {
+        const QDateTime now = QDateTime::currentDateTime();
+        sections.reserve(m_category->list.size());
+        for (const CategorySession& section : m_category->list) {
+            CategorySectionRow row{orEmpty(section.type), {}};
+            row.cards.reserve(section.list.size());
+            for (const CategoryVideo& video : section.list) {
+                int daysAgo = -1;
+                if (video.updatedAt && TimeUtils::isWithinDaysByDate(*video.updatedAt, now))
+                    daysAgo = int(TimeUtils::calendarDaysAgo(*video.updatedAt, now));
+                row.cards.append({displayName(video), posterOf(video), video.brief(), video.tagsStr(), daysAgo});
+            }
+            sections.append(std::move(row));
         }
-        rows.append(QVariantMap{{QStringLiteral("title"), orEmpty(section.type)}, {QStringLiteral("cards"), cards}});
     }
-    return rows;
+    m_sections.setSections(sections);
 }
 
 QCoro::Task<> CategoryController::_fetchCategoryList() {
@@ -276,6 +272,7 @@ void CategoryController::_setCategory(std::optional<Category> category) {
     if (m_category == category)
         return;
     m_category = std::move(category);
+    _updateSections();
     Q_EMIT categoryChanged();
     Q_EMIT currentBannerIndexChanged();
 }

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
+
+#include "category_models.h"
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +36,7 @@ class CategoryController : public QObject, public Lifecycle, public Registered<C
     Q_PROPERTY(bool hasCategory READ hasCategory NOTIFY categoryChanged)
     Q_PROPERTY(bool isCategoryEmpty READ isCategoryEmpty NOTIFY categoryChanged)
     Q_PROPERTY(QVariantList banners READ bannerRows NOTIFY categoryChanged)
-    Q_PROPERTY(QVariantList sessions READ sessionRows NOTIFY categoryChanged)
+    Q_PROPERTY(CategorySectionModel* sections READ sections CONSTANT)
     Q_PROPERTY(int currentBannerIndex READ currentBannerIndex NOTIFY currentBannerIndexChanged)
     Q_PROPERTY(QString currentBannerUrl READ currentBannerUrl NOTIFY currentBannerIndexChanged)
     Q_PROPERTY(QString currentBannerTitle READ currentBannerTitle NOTIFY currentBannerIndexChanged)
@@ -71,7 +73,8 @@ public:
     [[nodiscard]] bool bannerTimerActive() const { return m_bannerTimer.isActive(); }
     [[nodiscard]] const QHash<QString, Category>& categoryCache() const { return m_categoryCache; }
     [[nodiscard]] QVariantList bannerRows() const;
-    [[nodiscard]] QVariantList sessionRows() const;
+    // The sections and their cards as the view shows them, updated in place on every change.
+    [[nodiscard]] CategorySectionModel* sections() { return &m_sections; }
 
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { m_urlOpener = std::move(opener); }
 
@@ -107,12 +110,14 @@ Q_SIGNALS:
 private:
     void _setLoading(bool loading);
     void _setCategory(std::optional<Category> category);
+    void _updateSections();
     void _setCurrentBannerIndex(int index);
     void _setMiniBannerButtons(bool left, bool right);
     void _onSelectedChannelChanged();
     [[nodiscard]] qreal _maxMiniBannerOffset() const;
 
     std::optional<Category> m_category;
+    CategorySectionModel m_sections;
     QHash<QString, Category> m_categoryCache;
     bool m_loading = true;
     int m_currentBannerIndex = 0;

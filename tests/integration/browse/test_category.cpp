@@ -301,16 +301,16 @@ private slots:
                                          card("4", "八天", at(8)), card("5", "明天", at(-1)), card("6", "无", 0)})}),
                    1);
         select(0);
-        const QVariantList cards = m_page->sessionRows().first().toMap().value("cards").toList();
+        const QList<CategoryCardRow> cards = m_page->sections()->cards(0)->rows();
         QList<int> days;
-        for (const QVariant& c : cards)
-            days.append(c.toMap().value("daysAgo").toInt());
+        for (const CategoryCardRow& c : cards)
+            days.append(c.daysAgo);
         QCOMPARE(days, (QList<int>{0, 1, 7, -1, -1, -1}));
-        const QVariantMap first = cards.first().toMap();
-        QCOMPARE(first.value("name").toString(), QStringLiteral("今天"));
-        QCOMPARE(first.value("poster").toString(), QStringLiteral("http://x/c.png")); // no poster: the custom one
-        QCOMPARE(first.value("brief").toString(), QStringLiteral("更新至10集"));
-        QCOMPARE(first.value("tags").toString(), QStringLiteral("剧情,悬疑"));
+        const CategoryCardRow& first = cards.first();
+        QCOMPARE(first.name, QStringLiteral("今天"));
+        QCOMPARE(first.poster, QStringLiteral("http://x/c.png")); // no poster: the custom one
+        QCOMPARE(first.brief, QStringLiteral("更新至10集"));
+        QCOMPARE(first.tags, QStringLiteral("剧情,悬疑"));
     }
 };
 

@@ -25,6 +25,10 @@
 
 #include "test_support.h"
 
+#include <QPointer>
+
+#include <algorithm>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -89,6 +93,24 @@ class TestUiShell : public QObject {
                 return found;
         }
         return nullptr;
+    }
+
+    // The item drawn on top at a point of the scene: the last-painted visible item that draws
+    // something there, searched down to the leaves.
+    static QQuickItem* topmostAt(QQuickItem* from, const QPointF& scenePoint) {
+        if (!from->isVisible() || from->opacity() <= 0)
+            return nullptr;
+        QList<QQuickItem*> children = from->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (auto* found = topmostAt(*it, scenePoint))
+                return found;
+        }
+        const QPointF local = from->mapFromScene(scenePoint);
+        const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < from->width() && local.y() < from->height();
+        // Only what draws something counts: a plain container is see-through.
+        return inside && (from->flags() & QQuickItem::ItemHasContents) ? from : nullptr;
     }
 
     QQuickItem* item(const char* name) const {
@@ -296,6 +318,57 @@ private Q_SLOTS:
 
     // A card opens the player page; the video plays, changes resolution, speed and episode, goes
     // fullscreen and back, and keeps playing in the floating window while another page is shown.
+    // Back on a channel seen before, the page shows that channel's sections and cards in the views it
+    // already has: the rows are updated in place, not built again.
+    void cachedChannelUpdatesTheShownSectionsInPlace() {
+        auto* window = m_shell->window();
+        auto* controller = CategoryController::to();
+        const auto selectChannel = [&](int index) {
+            auto* row = item(qPrintable(QStringLiteral("channelRow_%1").arg(index)));
+            QVERIFY(row);
+            QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(80, 22)).toPoint());
+            QTRY_VERIFY(!controller->loading() && controller->hasCategory());
+            QTRY_COMPARE(controller->pid(), SideBarController::to()->channels().at(index).pid);
+        };
+        // The first section's title and its first card's title as drawn.
+        const auto shown = [&](QQuickItem* section) {
+            QStringList texts;
+            auto* sectionTitle = section ? findItem(section, QStringLiteral("sectionTitle")) : nullptr;
+            auto* cardRow = section ? findItem(section, QStringLiteral("cardRow")) : nullptr;
+            if (!sectionTitle || !cardRow)
+                return texts;
+            texts << sectionTitle->property("text").toString();
+            const auto cards = cardRow->property("contentItem").value<QQuickItem*>()->childItems();
+            for (auto* card : cards) {
+                const QVariant index = card->property("index");
+                auto* cardTitle = findItem(card, QStringLiteral("cardTitle"));
+                if (index.isValid() && index.toInt() == 0 && card->isVisible() && cardTitle)
+                    texts << cardTitle->property("text").toString();
+            }
+            return texts;
+        };
+        const auto expected = [&] {
+            return QStringList{controller->sections()->title(0), controller->sections()->cards(0)->row(0).name};
+        };
+
+        selectChannel(0);
+        QTRY_VERIFY(item("section_0"));
+        QPointer<QQuickItem> section = item("section_0");
+        QTRY_COMPARE(shown(section), expected());
+        selectChannel(1);
+        QTRY_COMPARE(shown(item("section_0")), expected());
+        selectChannel(0); // from the cache
+        QTRY_COMPARE(shown(item("section_0")), expected());
+        QVERIFY(section);
+        QCOMPARE(item("section_0"), section.data()); // the same view, its rows updated
+        // What the viewer sees: the section is on screen and on top at its title.
+        auto* title = findItem(section, QStringLiteral("sectionTitle"));
+        const QPointF centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+        QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
+        QVERIFY(title->isVisible());
+        QCOMPARE(topmostAt(window->contentItem(), centre), title);
+    }
+
     void playerPagePlaysATitle() {
         auto* window = m_shell->window();
         QTRY_VERIFY_WITH_TIMEOUT(m_shell->demoBackend()->isMediaReady(), 240000);

@@ -9,8 +9,8 @@ Item {
     id: section
 
     property int sectionIndex: 0
-    property string title
-    property var cards: []
+    required property string title
+    required property CategoryCardModel cards
     readonly property bool hovering: sectionHover.hovered
     readonly property bool canScrollLeft: row.contentX - row.originX > 0
     readonly property bool canScrollRight: row.contentX - row.originX < row.contentWidth - row.width
@@ -33,6 +33,7 @@ Item {
             sourceSize: Qt.size(48, 48)
         }
         Text {
+            objectName: "sectionTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: section.title
             color: "white"
@@ -78,9 +79,7 @@ Item {
         cacheBuffer: 400
 
         delegate: VideoCard {
-            required property var modelData
             required property int index
-            card: modelData
             onClicked: CategoryController.onClickItemAt(section.sectionIndex, index)
         }
 

@@ -7,7 +7,11 @@ import Vesnor.Widgets
 Item {
     id: card
 
-    property var card: ({})
+    required property string name
+    required property string poster
+    required property string brief
+    required property string tags
+    required property int daysAgo
     readonly property bool hovered: hover.hovered
     signal clicked
 
@@ -36,14 +40,14 @@ Item {
 
         NetImageCached {
             anchors.fill: parent
-            source: card.card.poster
+            source: card.poster
             scale: card.hovered ? 1.04 : 1
             Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         }
 
         Rectangle {
             objectName: "daysAgoBadge"
-            readonly property string text: card.badgeText(card.card.daysAgo)
+            readonly property string text: card.badgeText(card.daysAgo)
             visible: text.length > 0
             anchors.top: parent.top
             anchors.right: parent.right
@@ -77,7 +81,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 6
-            text: card.card.brief ?? ""
+            text: card.brief
             color: "#FFFF9F1A"
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -89,7 +93,7 @@ Item {
         y: posterFrame.height + 10
         width: parent.width
         elide: Text.ElideRight
-        text: card.card.name ?? ""
+        text: card.name
         color: card.hovered ? Theme.accent : "white"
         font.family: Theme.fontFamily
         font.pixelSize: 15
@@ -99,7 +103,7 @@ Item {
         y: posterFrame.height + 34
         width: parent.width
         elide: Text.ElideRight
-        text: card.card.tags ?? ""
+        text: card.tags
         color: "#FF888888"
         font.family: Theme.fontFamily
         font.pixelSize: 12
