@@ -45,7 +45,7 @@ Item {
             Carousel {
                 id: carousel
                 width: parent.width
-                visible: CategoryController.banners.length > 0
+                visible: CategoryController.banners.count > 0
             }
         }
         footer: Item { width: 1; height: 50 }

@@ -86,17 +86,14 @@ bool CategoryController::currentBannerPlayable() const {
     return banner && banner->type == 1;
 }
 
-QVariantList CategoryController::bannerRows() const {
-    QVariantList rows;
-    if (!m_category)
-        return rows;
-    for (const CategoryBanner& banner : m_category->banner)
-        rows.append(QVariantMap{{QStringLiteral("title"), orEmpty(banner.title)},
-                                {QStringLiteral("slidePic"), orEmpty(banner.slidePic)}});
-    return rows;
-}
-
 void CategoryController::_updateSections() {
+    QList<CategoryBannerRow> banners;
+    if (m_category) {
+        banners.reserve(m_category->banner.size());
+        for (const CategoryBanner& banner : m_category->banner)
+            banners.append({orEmpty(banner.title), orEmpty(banner.slidePic)});
+    }
+    m_banners.setRows(banners);
     QList<CategorySectionRow> sections;
     if (m_category) {
         const QDateTime now = QDateTime::currentDateTime();

@@ -35,7 +35,7 @@ class CategoryController : public QObject, public Lifecycle, public Registered<C
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool hasCategory READ hasCategory NOTIFY categoryChanged)
     Q_PROPERTY(bool isCategoryEmpty READ isCategoryEmpty NOTIFY categoryChanged)
-    Q_PROPERTY(QVariantList banners READ bannerRows NOTIFY categoryChanged)
+    Q_PROPERTY(CategoryBannerModel* banners READ banners CONSTANT)
     Q_PROPERTY(CategorySectionModel* sections READ sections CONSTANT)
     Q_PROPERTY(int currentBannerIndex READ currentBannerIndex NOTIFY currentBannerIndexChanged)
     Q_PROPERTY(QString currentBannerUrl READ currentBannerUrl NOTIFY currentBannerIndexChanged)
@@ -72,7 +72,7 @@ public:
     [[nodiscard]] bool showMiniBannerRight() const { return m_showMiniBannerRight; }
     [[nodiscard]] bool bannerTimerActive() const { return m_bannerTimer.isActive(); }
     [[nodiscard]] const QHash<QString, Category>& categoryCache() const { return m_categoryCache; }
-    [[nodiscard]] QVariantList bannerRows() const;
+    [[nodiscard]] CategoryBannerModel* banners() { return &m_banners; }
     // The sections and their cards as the view shows them, updated in place on every change.
     [[nodiscard]] CategorySectionModel* sections() { return &m_sections; }
 
@@ -117,6 +117,7 @@ private:
     [[nodiscard]] qreal _maxMiniBannerOffset() const;
 
     std::optional<Category> m_category;
+    CategoryBannerModel m_banners;
     CategorySectionModel m_sections;
     QHash<QString, Category> m_categoryCache;
     bool m_loading = true;

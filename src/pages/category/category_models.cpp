@@ -27,6 +27,29 @@ QHash<int, QByteArray> CategoryCardModel::roleNames() const {
             {DaysAgoRole, "daysAgo"}};
 }
 
+CategoryBannerModel::CategoryBannerModel(QObject* parent) : RowListModel(parent) {
+    connect(this, &QAbstractItemModel::rowsInserted, this, &CategoryBannerModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &CategoryBannerModel::countChanged);
+}
+
+QVariant CategoryBannerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const CategoryBannerRow& banner = row(index.row());
+    switch (role) {
+    case TitleRole:
+        return banner.title;
+    case SlidePicRole:
+        return banner.slidePic;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CategoryBannerModel::roleNames() const {
+    return {{TitleRole, "title"}, {SlidePicRole, "slidePic"}};
+}
+
 CategorySectionModel::~CategorySectionModel() = default;
 
 int CategorySectionModel::rowCount(const QModelIndex& parent) const {

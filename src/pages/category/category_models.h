@@ -31,6 +31,28 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 };
 
+// One banner's thumbnail.
+struct CategoryBannerRow {
+    QString title;
+    QString slidePic;
+    bool operator==(const CategoryBannerRow&) const = default;
+};
+
+class CategoryBannerModel : public RowListModel<CategoryBannerRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the channel page")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { TitleRole = Qt::UserRole + 1, SlidePicRole };
+    explicit CategoryBannerModel(QObject* parent = nullptr);
+    [[nodiscard]] int count() const { return rowCount(); }
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+Q_SIGNALS:
+    void countChanged();
+};
+
 struct CategorySectionRow {
     QString title;
     QList<CategoryCardRow> cards;

@@ -56,7 +56,7 @@ Row {
         delegate: Item {
             id: thumb
 
-            required property var modelData
+            required property string slidePic
             required property int index
 
             objectName: "miniBanner_" + index
@@ -65,7 +65,7 @@ Row {
 
             NetImageCached {
                 anchors.fill: parent
-                source: thumb.modelData.slidePic
+                source: thumb.slidePic
             }
             Rectangle {
                 anchors.fill: parent
