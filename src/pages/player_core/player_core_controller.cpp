@@ -21,8 +21,14 @@ PlayerCoreController::PlayerCoreController(std::unique_ptr<TitleSource> source, 
     TitleState* state = &m_core->title();
     connect(state, &TitleState::requestChanged, this, &PlayerCoreController::titleChanged);
     connect(state, &TitleState::loadingChanged, this, &PlayerCoreController::loadingChanged);
-    connect(state, &TitleState::videoInfoChanged, this, &PlayerCoreController::videoInfoChanged);
-    connect(state, &TitleState::videoCommentChanged, this, &PlayerCoreController::videoCommentChanged);
+    connect(state, &TitleState::videoInfoChanged, this, [this] {
+        _updateRecommends();
+        Q_EMIT videoInfoChanged();
+    });
+    connect(state, &TitleState::videoCommentChanged, this, [this] {
+        _updateComments();
+        Q_EMIT videoCommentChanged();
+    });
     connect(state, &TitleState::playListChanged, this, &PlayerCoreController::playListChanged);
     connect(state, &TitleState::currentPlayUrlIdChanged, this, &PlayerCoreController::currentPlayUrlIdChanged);
     connect(state, &TitleState::resolutionsChanged, this, &PlayerCoreController::resolutionsChanged);
@@ -217,33 +223,26 @@ QVariantMap PlayerCoreController::videoInfoMap() const {
                            : QVariant()}};
 }
 
-QVariantList PlayerCoreController::recommendRows() const {
-    QVariantList rows;
-    const auto& info = title().videoInfo();
-    if (!info)
-        return rows;
-    for (const RecommendVod& vod : info->recommendVod)
-        rows.append(QVariantMap{{QStringLiteral("vodId"), orEmpty(vod.vodId)},
-                                {QStringLiteral("vodName"), orEmpty(vod.vodName)},
-                                {QStringLiteral("vodPic"), orEmpty(vod.vodPic)},
-                                {QStringLiteral("vodScroe"), orEmpty(vod.vodScroe)},
-                                {QStringLiteral("vodContinu"), orEmpty(vod.vodContinu)},
-                                {QStringLiteral("vodType"), orEmpty(vod.vodType)}});
-    return rows;
+void PlayerCoreController::_updateRecommends() {
+    QList<RecommendRow> rows;
+    if (const auto& info = title().videoInfo()) {
+        rows.reserve(info->recommendVod.size());
+        for (const RecommendVod& vod : info->recommendVod)
+            rows.append({orEmpty(vod.vodId), orEmpty(vod.vodName), orEmpty(vod.vodPic), orEmpty(vod.vodScroe),
+                         orEmpty(vod.vodContinu), orEmpty(vod.vodType)});
+    }
+    m_recommends.setRows(rows);
 }
 
-QVariantList PlayerCoreController::commentRows() const {
-    QVariantList rows;
-    for (const VideoCommentList& comment : title().videoComment().list) {
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), orEmpty(comment.id)},
-            {QStringLiteral("content"), orEmpty(comment.content)},
-            {QStringLiteral("like"), comment.like.value_or(QStringLiteral("0"))},
-            {QStringLiteral("addDate"), orEmpty(comment.addDate)},
-            {QStringLiteral("userName"), comment.appUser ? comment.appUser->formatUserName() : QString()},
-            {QStringLiteral("userPic"), comment.appUser ? orEmpty(comment.appUser->pic) : QString()}});
-    }
-    return rows;
+void PlayerCoreController::_updateComments() {
+    QList<CommentRow> rows;
+    const QList<VideoCommentList>& comments = title().videoComment().list;
+    rows.reserve(comments.size());
+    for (const VideoCommentList& comment : comments)
+        rows.append({orEmpty(comment.id), orEmpty(comment.content), comment.like.value_or(QStringLiteral("0")),
+                     orEmpty(comment.addDate), comment.appUser ? comment.appUser->formatUserName() : QString(),
+                     comment.appUser ? orEmpty(comment.appUser->pic) : QString()});
+    m_comments.setRows(rows);
 }
 
 int PlayerCoreController::commentTotal() const { return int(title().videoComment().total); }

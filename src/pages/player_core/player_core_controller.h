@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lifecycle.h"
+#include "player_lists.h"
 #include "platform/video_engine.h"
 #include "player/play_request.h"
 #include "player/player_core.h"
@@ -34,8 +35,8 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(QString vodId READ vodId NOTIFY titleChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QVariantMap videoInfo READ videoInfoMap NOTIFY videoInfoChanged)
-    Q_PROPERTY(QVariantList recommends READ recommendRows NOTIFY videoInfoChanged)
-    Q_PROPERTY(QVariantList comments READ commentRows NOTIFY videoCommentChanged)
+    Q_PROPERTY(RecommendModel* recommends READ recommends CONSTANT)
+    Q_PROPERTY(CommentModel* comments READ comments CONSTANT)
     Q_PROPERTY(int commentTotal READ commentTotal NOTIFY videoCommentChanged)
     Q_PROPERTY(QVariantList playList READ playListRows NOTIFY playListChanged)
     Q_PROPERTY(qint64 currentPlayUrlId READ currentPlayUrlId NOTIFY currentPlayUrlIdChanged)
@@ -137,8 +138,9 @@ public:
 
     // QML views of the records.
     [[nodiscard]] QVariantMap videoInfoMap() const;
-    [[nodiscard]] QVariantList recommendRows() const;
-    [[nodiscard]] QVariantList commentRows() const;
+    // The title's recommendations and comments as the page shows them, updated in place.
+    [[nodiscard]] RecommendModel* recommends() { return &m_recommends; }
+    [[nodiscard]] CommentModel* comments() { return &m_comments; }
     [[nodiscard]] int commentTotal() const;
     [[nodiscard]] QVariantList playListRows() const;
     [[nodiscard]] QVariantList resolutionRows() const;
@@ -170,8 +172,12 @@ protected:
 
 private:
     [[nodiscard]] TitleState& title() const;
+    void _updateRecommends();
+    void _updateComments();
 
     PlayerCore* m_core;
+    RecommendModel m_recommends;
+    CommentModel m_comments;
     bool m_showEpisodeMask = false;
     bool m_mouseOnEpisodeMask = false;
     bool m_forceDisplayControl = false;

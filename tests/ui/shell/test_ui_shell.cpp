@@ -396,6 +396,18 @@ private Q_SLOTS:
         QTest::mouseMove(window, item("videoPlayerView")->mapToScene(QPointF(200, 150)).toPoint());
         QTRY_COMPARE(engine->subtitleMargins(), QPoint(marginFor(16), marginFor(24 + 56)));
         screenshot(QStringLiteral("player_page"));
+
+        // The title's recommendations and comments are drawn from their lists.
+        QTRY_VERIFY(player->recommends()->count() > 0 && player->comments()->count() > 0);
+        QTRY_VERIFY(item("recommend_0") && item("comment_0"));
+        auto* recommendation = item("recommend_0");
+        QVERIFY(recommendation->isVisible());
+        QVERIFY(window->contentItem()->contains(recommendation->mapToItem(window->contentItem(), QPointF(10, 10))));
+        QCOMPARE(recommendation->property("vodName").toString(), player->recommends()->row(0).vodName);
+        auto* comment = item("comment_0");
+        QVERIFY(comment->isVisible());
+        QCOMPARE(comment->property("content").toString(), player->comments()->row(0).content);
+        QCOMPARE(comment->property("userName").toString(), player->comments()->row(0).userName);
         QTRY_COMPARE_WITH_TIMEOUT(engine->subtitleMargins(), QPoint(marginFor(16), marginFor(24)), 8000);
 
         // Resolution and speed.

@@ -10,7 +10,7 @@ Column {
     required property var controller
 
     objectName: "recommendList"
-    visible: controller.recommends.length > 0
+    visible: controller.recommends.count > 0
     spacing: 15
 
     Row {
@@ -36,8 +36,11 @@ Column {
         model: list.controller.recommends
         delegate: Row {
             id: item
-            required property var modelData
             required property int index
+            required property string vodName
+            required property string vodPic
+            required property string vodScroe
+            required property string vodContinu
             objectName: "recommend_" + index
             spacing: 10
             width: list.width
@@ -49,7 +52,7 @@ Column {
             NetImageCached {
                 width: 105
                 height: 150
-                source: item.modelData.vodPic
+                source: item.vodPic
                 TapHandler { onTapped: item.open() }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
@@ -60,14 +63,14 @@ Column {
                 HoverText {
                     width: parent.width
                     maximumLineCount: 2
-                    text: item.modelData.vodName
+                    text: item.vodName
                     normalPixelSize: 16
                     normalWeight: Font.Medium
                     onClicked: item.open()
                 }
                 Row {
                     spacing: 6
-                    visible: item.modelData.vodContinu.length > 0 && item.modelData.vodContinu !== "0"
+                    visible: item.vodContinu.length > 0 && item.vodContinu !== "0"
                     Text {
                         text: qsTr("更新")
                         color: "#80FFFFFF"
@@ -75,14 +78,14 @@ Column {
                         font.pixelSize: 13
                     }
                     Text {
-                        text: item.modelData.vodContinu
+                        text: item.vodContinu
                         color: "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
                 }
                 Text {
-                    text: item.modelData.vodScroe + qsTr("分")
+                    text: item.vodScroe + qsTr("分")
                     color: "#FFFF9F1A"
                     font.family: Theme.fontFamily
                     font.pixelSize: 13

@@ -43,7 +43,13 @@ Column {
         model: section.controller.comments
         delegate: Row {
             id: item
-            required property var modelData
+            required property int index
+            required property string content
+            required property string like
+            required property string addDate
+            required property string userName
+            required property string userPic
+            objectName: "comment_" + index
             spacing: 12
             width: section.width
 
@@ -51,14 +57,14 @@ Column {
                 width: 48
                 height: 48
                 radius: 24
-                source: item.modelData.userPic
+                source: item.userPic
             }
             Column {
                 y: 12
                 width: item.width - 60
                 spacing: 8
                 Text {
-                    text: item.modelData.userName
+                    text: item.userName
                     color: "#99FFFFFF"
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -66,7 +72,7 @@ Column {
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: item.modelData.content
+                    text: item.content
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
@@ -74,7 +80,7 @@ Column {
                 Row {
                     spacing: 140
                     Text {
-                        text: item.modelData.addDate
+                        text: item.addDate
                         color: "#66FFFFFF"
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
@@ -89,7 +95,7 @@ Column {
                             color: "#66FFFFFF"
                         }
                         Text {
-                            text: item.modelData.like
+                            text: item.like
                             color: "#66FFFFFF"
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
