@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/player_client.h"
 #include "player/title_source.h"
 
 namespace vesnor {
@@ -8,13 +8,11 @@ namespace vesnor {
 class HistoryService;
 
 // The long videos' titles as the backend serves them.
-class VideoTitleSource : public TitleSource, protected ApiMixin {
+class VideoTitleSource : public TitleSource {
 public:
-    static constexpr int kPlayListPageSize = 2000;
-    static constexpr int kCommentPageSize = 500;
-
     // The watch history service reads the server's history; without it there is none.
-    explicit VideoTitleSource(HistoryService* history) : m_history(history) {}
+    explicit VideoTitleSource(HistoryService* history, PlayerClient client = {})
+        : m_client(client), m_history(history) {}
 
     QCoro::Task<std::optional<VideoInfo>> videoInfo(QString vodId) override;
     QCoro::Task<VideoComment> comments(QString vodId) override;
@@ -24,6 +22,7 @@ public:
     QCoro::Task<QList<History>> remoteHistory() override;
 
 private:
+    PlayerClient m_client;
     HistoryService* m_history;
 };
 

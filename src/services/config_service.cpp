@@ -1,11 +1,9 @@
 #include "services/config_service.h"
 
-#include "api/api_paths.h"
-#include "api/api_provider.h"
 #include "build_config.h"
 #include "core/app_options.h"
 #include "core/detach.h"
-#include "models/system_config.h"
+#include "core/errors.h"
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
 #include "platform/process_control.h"
@@ -267,13 +265,11 @@ QCoro::Task<> ConfigService::_loadStatus() {
 // ---- entering the application -----------------------------------------------------------------
 
 QCoro::Task<> ConfigService::loadSystemConfig() {
-    const auto result = co_await post(ApiPaths::configGetList);
-    if (result.code != 200)
-        co_return;
+    // Nothing of it is kept; reading it checks its shape.
+    auto request = m_client.systemConfig();
     try {
-        // Nothing of it is kept; reading it checks its shape.
-        (void)SystemConfig::fromJson(result.dataJson());
-    } catch (const std::exception& e) {
+        (void)co_await std::move(request);
+    } catch (const DecodeError& e) {
         qCDebug(lcConfig) << "system configuration unreadable:" << e.what();
     }
 }
@@ -316,11 +312,8 @@ QCoro::Task<> ConfigService::enterApp() {
 }
 
 QCoro::Task<QString> ConfigService::uploadFile(const QString& path) {
-    const auto result = co_await ApiProvider::to()->postMultipart(ApiPaths::feedInfoUpload, QStringLiteral("pic"), path);
-    const QJsonValue data = result.data;
-    if (!data.isObject())
-        co_return QString();
-    co_return data.toObject().value(QStringLiteral("url_pic")).toString();
+    auto request = m_client.uploadPicture(path);
+    co_return co_await std::move(request);
 }
 
 } // namespace vesnor

@@ -2,7 +2,7 @@
 
 #include "core/lifecycle.h"
 #include "core/registry.h"
-#include "api/api_mixin.h"
+#include "clients/config_client.h"
 #include "models/location.h"
 #include "platform/system_info.h"
 
@@ -23,7 +23,7 @@ class Connectivity;
 class ProcessControl;
 
 // Facts about this installation and this run, and the enter-application step.
-class ConfigService : public QObject, public Lifecycle, public Registered<ConfigService>, private ApiMixin {
+class ConfigService : public QObject, public Lifecycle, public Registered<ConfigService> {
     Q_OBJECT
     Q_PROPERTY(QString networkType READ networkType NOTIFY networkTypeChanged)
 
@@ -98,6 +98,7 @@ private:
     QCoro::Task<PlainResponse> _plainGet(const QString& baseUrl, const QString& path);
 
     Platform m_platform;
+    ConfigClient m_client;
     bool m_isFirstOpen = false;
     bool m_hasEnteredApp = false;
     bool m_isNewStart = true;

@@ -1,6 +1,5 @@
 #include "services/custom_video_config_service.h"
 
-#include "api/api_paths.h"
 #include "stores/custom_video_config_store.h"
 
 #include <QLoggingCategory>
@@ -68,12 +67,9 @@ QCoro::Task<> CustomVideoConfigService::init() {
 // Only a refusal is logged, under the caller's text.
 QCoro::Task<> CustomVideoConfigService::_sendPoints(QString vodId, seconds startAt, seconds endAt, QString failure) {
     try {
-        QJsonObject body;
-        body.insert(QStringLiteral("vod_id"), vodId);
-        body.insert(QStringLiteral("start_at"), static_cast<qint64>(startAt.count()));
-        body.insert(QStringLiteral("end_at"), static_cast<qint64>(endAt.count()));
-        const ApiResult result = co_await post(ApiPaths::resourceUserVodEditOrAddOne, body);
-        if (result.code != 200)
+        auto request = m_client.setSkipPoints(std::move(vodId), startAt, endAt);
+        const CallStatus result = co_await std::move(request);
+        if (!result.isSuccess())
             qCDebug(lcCustomSkip).noquote() << failure + QStringLiteral("%1 %2").arg(result.code).arg(result.messageText());
     } catch (const std::exception& e) {
         qCDebug(lcCustomSkip).noquote() << failure + errorText(e);

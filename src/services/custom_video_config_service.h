@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/account_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/video_play_list.h"
@@ -19,8 +19,7 @@ namespace vesnor {
 class CustomVideoConfigService : public QObject,
                                  public Lifecycle,
                                  public Registered<CustomVideoConfigService>,
-                                 public AccountData,
-                                 protected ApiMixin {
+                                 public AccountData {
     Q_OBJECT
 
 public:
@@ -46,6 +45,8 @@ private:
     QCoro::Task<> _sendPoints(QString vodId, std::chrono::seconds startAt, std::chrono::seconds endAt,
                               QString failure);
     QCoro::Task<> _setSide(QString vodId, double position, bool opening);
+
+    AccountClient m_client;
 };
 
 } // namespace vesnor

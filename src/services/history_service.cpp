@@ -1,13 +1,10 @@
 #include "services/history_service.h"
 
-#include "api/api_paths.h"
-#include "core/errors.h"
 #include "models/video_play_list.h"
 #include "stores/history_store.h"
 #include "stores/user_store.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QLoggingCategory>
 
 #include <exception>
@@ -19,8 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHistory, "vesnor.history")
 
-// The episode list of a merged title is read in one page this long.
-constexpr int kPlayListPageSize = 2000;
 // "/UserHistory/index" as the player reads it to pick an episode.
 constexpr int kFetchLimit = 100;
 
@@ -29,34 +24,8 @@ QString errorText(const std::exception& e) {
 }
 
 // A refusal as the views show it.
-[[noreturn]] void throwRefusal(const ApiResult& result) {
+[[noreturn]] void throwRefusal(const CallStatus& result) {
     throw std::runtime_error((QStringLiteral("Exception: ") + result.messageText()).toStdString());
-}
-
-QJsonObject withClient(QJsonObject body) {
-    body.insert(QStringLiteral("app_id"), ApiParams::appId);
-    body.insert(QStringLiteral("phone_type"), ApiParams::phoneType);
-    return body;
-}
-
-QJsonObject indexBody(int limit) {
-    return withClient({{QStringLiteral("page"), 1}, {QStringLiteral("limit"), limit}});
-}
-
-// The records of an "/UserHistory/index" answer; an absent "list" is an empty one.
-QList<History> readRecords(const ApiResult& result) {
-    const QJsonValue list = result.dataJson().value(QStringLiteral("list"));
-    if (list.isUndefined() || list.isNull())
-        return {};
-    if (!list.isArray())
-        throw DecodeError(QStringLiteral("\"list\" is not a list"));
-    QList<History> records;
-    for (const QJsonValue& element : list.toArray()) {
-        if (!element.isObject())
-            throw DecodeError(QStringLiteral("a history record is not an object"));
-        records.append(History::fromJson(element.toObject()));
-    }
-    return records;
 }
 
 std::optional<qint64> parseWholeNumber(const QString& text) {
@@ -94,17 +63,9 @@ QCoro::Task<> HistoryService::updateLocalHistory(qint64 positionSeconds, VodInfo
 
 QCoro::Task<> HistoryService::_addRemote(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo,
                                          QString playUrl, qint64 vurlId, QString vurlName) {
-    const QJsonObject body = withClient({
-        {QStringLiteral("vod_id"), vodInfo.vodId.value_or(QString())},
-        {QStringLiteral("play_title"), vodInfo.vodTitle ? QJsonValue(*vodInfo.vodTitle) : QJsonValue()},
-        {QStringLiteral("totaltime"), totalSeconds},
-        {QStringLiteral("nowtime"), positionSeconds},
-        {QStringLiteral("episode"), vurlName},
-        {QStringLiteral("vurl_id"), vurlId},
-        {QStringLiteral("play_url"), playUrl},
-    });
-    auto request = post(ApiPaths::userHistoryAdd, body);
-    const ApiResult result = co_await std::move(request);
+    auto request = m_client.add({totalSeconds, positionSeconds, std::move(vodInfo), std::move(playUrl), vurlId,
+                                 std::move(vurlName)});
+    const CallStatus result = co_await std::move(request);
     if (!result.isSuccess())
         throwRefusal(result);
 }
@@ -121,11 +82,8 @@ QCoro::Task<QList<History>> HistoryService::fetchHistory() {
     if (!Registry::isRegistered<UserStore>())
         co_return {};
     try {
-        auto request = post(ApiPaths::userHistoryIndex, indexBody(kFetchLimit));
-        const ApiResult result = co_await std::move(request);
-        if (!result.isSuccess())
-            co_return {};
-        co_return readRecords(result);
+        auto request = m_client.index(kFetchLimit);
+        co_return (co_await std::move(request)).take().value_or(QList<History>{});
     } catch (const std::exception& e) {
         qCWarning(lcHistory).noquote() << "fetchHistory failed: " + errorText(e);
     }
@@ -134,11 +92,8 @@ QCoro::Task<QList<History>> HistoryService::fetchHistory() {
 
 QCoro::Task<QList<History>> HistoryService::syncFromRemote(int limit) {
     try {
-        auto request = post(ApiPaths::userHistoryIndex, indexBody(limit));
-        const ApiResult result = co_await std::move(request);
-        if (!result.isSuccess())
-            co_return {};
-        QList<History> records = readRecords(result);
+        auto request = m_client.index(limit);
+        QList<History> records = (co_await std::move(request)).take().value_or(QList<History>{});
         if (records.isEmpty())
             co_return {};
         co_await _mergeRemote(records);
@@ -166,22 +121,16 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
             continue;
 
         try {
-            auto detailsRequest = post(ApiPaths::resourceGetVodInfo, {{QStringLiteral("vod_id"), vodId}});
-            const ApiResult details = co_await std::move(detailsRequest);
-            if (!details.isSuccess())
+            auto detailsRequest = m_titles.videoInfo(vodId);
+            const std::optional<VideoInfo> info = (co_await std::move(detailsRequest)).take();
+            if (!info)
                 continue;
-            auto playListRequest = post(ApiPaths::resourceGetOnePlayList, {{QStringLiteral("vod_id"), vodId},
-                                                                           {QStringLiteral("pageSize"), kPlayListPageSize},
-                                                                           {QStringLiteral("page"), 1}});
-            const ApiResult playList = co_await std::move(playListRequest);
-            if (!playList.isSuccess())
+            auto playListRequest = m_titles.playList(vodId);
+            const std::optional<VideoPlayList> episodes = (co_await std::move(playListRequest)).take();
+            if (!episodes || !info->vodInfo)
                 continue;
-            const VideoInfo info = VideoInfo::fromJson(details.dataJson());
-            if (!info.vodInfo)
-                continue;
-            const VideoPlayList episodes = VideoPlayList::fromJson(playList.dataJson());
             std::optional<qint64> vurlId;
-            for (const VideoPlayUrls& entry : episodes.urls) {
+            for (const VideoPlayUrls& entry : episodes->urls) {
                 if (entry.name == episode) {
                     vurlId = entry.vurlId;
                     break;
@@ -194,7 +143,7 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
                 co_return;
             const QDateTime now = QDateTime::currentDateTime();
             VideoHistory fresh;
-            fresh.vodInfo = info.vodInfo;
+            fresh.vodInfo = info->vodInfo;
             fresh.vurlId = vurlId;
             fresh.vurlName = episode;
             fresh.lastWatchTime = now;
@@ -221,10 +170,8 @@ QCoro::Task<> HistoryService::_mergeRemote(QList<History> records) {
 QCoro::Task<> HistoryService::deleteHistory(QString recordId, QString vodId) {
     if (auto* store = Registry::tryFind<HistoryStore>(); store && !vodId.isEmpty() && store->removeTitle(vodId))
         co_await store->saveHistory();
-    // The id is written raw between the brackets: the server reads a list of numbers.
-    auto request = post(ApiPaths::userHistoryDelete,
-                        withClient({{QStringLiteral("ids"), QStringLiteral("[") + recordId + QStringLiteral("]")}}));
-    const ApiResult result = co_await std::move(request);
+    auto request = m_client.remove(std::move(recordId));
+    const CallStatus result = co_await std::move(request);
     if (!result.isSuccess())
         throwRefusal(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/history_client.h"
+#include "clients/player_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/history.h"
@@ -22,8 +23,7 @@ namespace vesnor {
 class HistoryService : public QObject,
                        public Lifecycle,
                        public Registered<HistoryService>,
-                       public AccountData,
-                       protected ApiMixin {
+                       public AccountData {
     Q_OBJECT
 
 public:
@@ -57,6 +57,9 @@ private:
     QCoro::Task<> _mergeRemote(QList<History> records);
     QCoro::Task<> _addRemote(qint64 totalSeconds, qint64 positionSeconds, VodInfo vodInfo, QString playUrl,
                              qint64 vurlId, QString vurlName);
+
+    HistoryClient m_client;
+    PlayerClient m_titles; // a merged title's details and episodes
 };
 
 } // namespace vesnor

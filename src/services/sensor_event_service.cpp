@@ -1,13 +1,11 @@
 #include "services/sensor_event_service.h"
 
-#include "api/api_paths.h"
 #include "api/api_provider.h"
 #include "core/detach.h"
 #include "services/config_service.h"
 #include "storage/storage_service.h"
 
 #include <QCoroFuture>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QtConcurrent>
@@ -22,10 +20,6 @@ const QString kViewMovie = QStringLiteral("ViewMovieSvr");
 
 QString currentToken() {
     return Registry::isRegistered<StorageService>() ? StorageStone::token() : QString();
-}
-
-QString compactJson(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -204,13 +198,10 @@ QCoro::Task<bool> SensorEventService::_send(SensorEvent event) {
         if (auto* config = Registry::tryFind<ConfigService>())
             phoneKey = config->deviceId();
     }
-    const QJsonObject body{{QStringLiteral("event"), event.event},
-                           {QStringLiteral("phone_key"), phoneKey},
-                           {QStringLiteral("properties"), compactJson(event.properties)}};
     try {
-        auto call = ApiProvider::to()->post(ApiPaths::sensorPushEvent, body);
-        const ApiResult result = co_await call;
-        if (result.code == 200)
+        auto call = m_client.pushEvent(event.event, phoneKey, event.properties);
+        const CallStatus result = co_await std::move(call);
+        if (result.isSuccess())
             co_return true;
         qCDebug(lcSensor).noquote() << "[SensorEventService] Failed to send event: " + event.event +
                                            ", error: " + result.messageText();

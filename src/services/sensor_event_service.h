@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/telemetry_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/location.h"
@@ -121,6 +122,7 @@ private:
     [[nodiscard]] QList<SensorEvent> _eventsToStore() const;
 
     Options m_options;
+    TelemetryClient m_client;
     QList<Pending> m_queue;
     // Taken by a batch and not yet answered. They stay in the stored queue until answered, so a
     // restart in the middle of a batch sends them again rather than losing them.

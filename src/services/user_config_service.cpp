@@ -1,6 +1,5 @@
 #include "services/user_config_service.h"
 
-#include "api/api_paths.h"
 #include "core/detach.h"
 #include "storage/storage_service.h"
 #include "stores/user_config_store.h"
@@ -52,9 +51,10 @@ QCoro::Task<> UserConfigService::syncFromRemote() {
 
 QCoro::Task<UserConfig> UserConfigService::_fetchConfigRemote() {
     try {
-        const ApiResult result = co_await post(ApiPaths::configGetUserConfig);
-        if (result.code == 200)
-            co_return UserConfig::fromJson(result.dataJson());
+        auto request = m_client.userConfig();
+        CallResult<UserConfig> result = co_await std::move(request);
+        if (result.isSuccess())
+            co_return *std::move(result).take();
         qCDebug(lcUserConfig).noquote()
             << QStringLiteral("获取用户配置失败: %1 %2").arg(result.code).arg(result.messageText());
     } catch (const std::exception& e) {
@@ -64,10 +64,9 @@ QCoro::Task<UserConfig> UserConfigService::_fetchConfigRemote() {
 }
 
 QCoro::Task<> UserConfigService::_updateConfigRemote(UserConfig config) {
-    QJsonObject body;
-    body.insert(QStringLiteral("configs"), config.toJson());
-    const ApiResult result = co_await post(ApiPaths::configSetUserConfig, body);
-    if (result.code != 200)
+    auto request = m_client.setUserConfig(std::move(config));
+    const CallStatus result = co_await std::move(request);
+    if (!result.isSuccess())
         throw std::runtime_error("更新用户配置失败");
 }
 

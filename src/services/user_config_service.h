@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/account_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/user_config.h"
@@ -16,8 +16,7 @@ namespace vesnor {
 class UserConfigService : public QObject,
                           public Lifecycle,
                           public Registered<UserConfigService>,
-                          public AccountData,
-                          protected ApiMixin {
+                          public AccountData {
     Q_OBJECT
 
 public:
@@ -41,6 +40,8 @@ public:
 private:
     QCoro::Task<UserConfig> _fetchConfigRemote();
     QCoro::Task<> _updateConfigRemote(UserConfig config); // throws on a refusal
+
+    AccountClient m_client;
 };
 
 } // namespace vesnor

@@ -1,10 +1,8 @@
 #include "stores/user_store.h"
 
-#include "api/api_paths.h"
 #include "core/detach.h"
 #include "core/errors.h"
 #include "i18n/tr.h"
-#include "models/json_read.h"
 #include "services/config_service.h"
 #include "services/localization_service.h"
 #include "storage/storage_service.h"
@@ -41,9 +39,6 @@ const std::array<QString, 4> kAvatars{
     QStringLiteral("assets/images/icon_avatar_4.png"),
 };
 
-// "phone_type" of this client in the device sign-in calls.
-constexpr int kPhoneType = 5;
-
 QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -51,10 +46,6 @@ QString errorText(const std::exception& e) {
 QString deviceId() {
     const auto* config = Registry::tryFind<ConfigService>();
     return config ? config->deviceId() : QString();
-}
-
-QJsonObject deviceBody() {
-    return {{QStringLiteral("phone_type"), kPhoneType}, {QStringLiteral("uid"), deviceId()}};
 }
 
 // The part is looked at when its turn comes: it may have gone since the reaction started.
@@ -275,14 +266,15 @@ QCoro::Task<bool> UserStore::tryLogin() {
     bool signedIn = false;
     bool failed = false;
     try {
-        const ApiResult result = co_await post(ApiPaths::authenticationDeviceSignIn, deviceBody());
+        auto request = m_client.deviceSignIn(deviceId());
+        const CallResult<QString> result = co_await std::move(request);
         if (!guard)
             co_return false;
         code = result.code;
-        if (result.code == 200) {
-            const std::optional<QString> token = json::optString(result.dataJson(), QStringLiteral("token"));
-            if (token && !token->isEmpty()) {
-                co_await _adoptToken(*token);
+        if (result.isSuccess()) {
+            const QString& token = *result.value;
+            if (!token.isEmpty()) {
+                co_await _adoptToken(token);
                 if (!guard)
                     co_return false;
                 co_await getProfile();
@@ -307,13 +299,14 @@ QCoro::Task<bool> UserStore::tryLogin() {
 
 QCoro::Task<bool> UserStore::registerGuest() {
     QPointer<UserStore> guard(this);
-    const ApiResult result = co_await post(ApiPaths::authenticationDeviceSignUp, deviceBody());
-    if (!guard || result.code != 200)
+    auto request = m_client.deviceSignUp(deviceId());
+    const CallResult<QString> result = co_await std::move(request);
+    if (!guard || !result.isSuccess())
         co_return false;
-    const QJsonValue token = result.dataJson().value(QStringLiteral("token"));
-    if (!token.isString() || token.toString().isEmpty())
+    const QString& token = *result.value;
+    if (token.isEmpty())
         co_return false;
-    co_await _adoptToken(token.toString());
+    co_await _adoptToken(token);
     co_return static_cast<bool>(guard);
 }
 
@@ -340,15 +333,16 @@ QCoro::Task<bool> UserStore::getProfile() {
     QPointer<UserStore> guard(this);
     const QString requestedFor = m_token;
     try {
-        const ApiResult result = co_await post(ApiPaths::appUserShowOne);
-        if (!guard || result.code != 200)
+        auto request = m_client.profile();
+        const CallResult<User> result = co_await std::move(request);
+        if (!guard || !result.isSuccess())
             co_return false;
         // A profile that arrives after a logout or an account switch belongs to another account.
         if (m_token != requestedFor) {
             qCDebug(lcUser) << "profile answer dropped: the account changed while it was loading";
             co_return false;
         }
-        const User user = User::fromJson(result.dataJson());
+        const User& user = *result.value;
         _setUserInfo(user);
         const QString text = QString::fromUtf8(user.toJsonText());
         co_await StorageStone::setUserInfo(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/account_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/user.h"
@@ -34,7 +34,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUser)
 // guest (signing up when the backend does not know the device), and when the token is cleared
 // (logout, or a 401 for a phone user) local per-account data is cleared and the guest signs in again.
 // A new token re-syncs the per-account stores from the server.
-class UserStore : public QObject, public Lifecycle, public Registered<UserStore>, private ApiMixin {
+class UserStore : public QObject, public Lifecycle, public Registered<UserStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -146,6 +146,7 @@ private:
         AccountData* data = nullptr;
     };
 
+    AccountClient m_client;
     QString m_token;
     User m_userInfo;
     QString m_avatar;

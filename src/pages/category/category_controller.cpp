@@ -1,7 +1,7 @@
 #include "pages/category/category_controller.h"
 
-#include "api/api_paths.h"
 #include "core/detach.h"
+#include "core/errors.h"
 #include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
@@ -131,19 +131,25 @@ QCoro::Task<> CategoryController::_fetchCategoryList() {
         co_return;
     }
     _setLoading(true);
-    const QJsonObject body{{QStringLiteral("pid"), *channelId}};
-    auto request = post(ApiPaths::indexCategoryList, body);
-    const ApiResult result = co_await std::move(request);
+    auto request = m_catalogue.channelPage(*channelId);
+    std::optional<CallResult<Category>> result;
+    try {
+        result = co_await std::move(request);
+    } catch (const DecodeError&) {
+        // A decoding error leaves the page as it was and goes to the crash path through detach().
+        if (sequence == m_fetchSequence)
+            _setLoading(false);
+        throw;
+    }
     const bool current = sequence == m_fetchSequence;
     if (current)
         _setLoading(false);
-    if (!result.isSuccess()) {
+    if (!result->isSuccess()) {
         if (current)
             _setCategory(std::nullopt);
         co_return;
     }
-    // A decoding error leaves the page as it was and goes to the crash path through detach().
-    Category category = Category::fromJson(result.dataJson());
+    Category category = *std::move(*result).take();
     m_categoryCache.insert(key, category);
     if (!current)
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/catalogue_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/category.h"
@@ -28,7 +28,7 @@ namespace vesnor {
 
 // The channel home page: the selected channel's carousel and sections. Every channel's content is
 // kept for the controller's life, so coming back to a channel shows it at once.
-class CategoryController : public QObject, public Lifecycle, public Registered<CategoryController>, protected ApiMixin {
+class CategoryController : public QObject, public Lifecycle, public Registered<CategoryController> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -129,6 +129,7 @@ private:
     qreal m_stripViewport = 0;
     qreal m_stripContent = 0;
     quint64 m_fetchSequence = 0;
+    CatalogueClient m_catalogue;
     std::shared_ptr<UrlOpener> m_urlOpener;
     [[nodiscard]] PlayRequest playRequest(const QString& vodId, const QString& name) const;
 

@@ -1,13 +1,10 @@
 #include "pages/side_bar/side_bar_controller.h"
 
-#include "api/api_paths.h"
 #include "core/detach.h"
-#include "core/errors.h"
 #include "core/qml_singleton.h"
 #include "pages/root/root_controller.h"
 
 #include <QJSEngine>
-#include <QJsonArray>
 #include <QVariantMap>
 
 namespace vesnor {
@@ -86,18 +83,12 @@ int SideBarController::selectedMicroChannelIndex() const {
 }
 
 QCoro::Task<> SideBarController::_fetchCategoryList() {
-    const QJsonObject body{{QStringLiteral("app_id"), 1}, {QStringLiteral("type"), 1}, {QStringLiteral("phone_type"), 5}};
-    auto request = post(ApiPaths::indexPid, body);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return;
     // A decoding error leaves the list on screen as it was and goes to the crash path through detach().
-    QList<Channel> channels;
-    for (const QJsonValue& value : result.dataList()) {
-        if (!value.isObject())
-            throw DecodeError(QStringLiteral("a channel is not an object"));
-        channels.append(Channel::fromJson(value.toObject()));
-    }
+    auto request = m_catalogue.channels();
+    std::optional<QList<Channel>> fetched = (co_await std::move(request)).take();
+    if (!fetched)
+        co_return;
+    QList<Channel> channels = std::move(*fetched);
     const std::optional<qint64> pid = m_selectedChannel ? m_selectedChannel->pid : std::nullopt;
     const std::optional<MicroChannel> micro = m_selectedMicroChannel;
     m_channels = std::move(channels);
@@ -242,21 +233,14 @@ void SideBarController::loadMicroChannels() {
 }
 
 QCoro::Task<> SideBarController::fetchMicroChannels() {
-    const QJsonObject body{{QStringLiteral("phone_type"), 5}};
-    auto request = post(ApiPaths::resourceShortDramaChannelShowList, body);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess()) {
+    auto request = m_catalogue.shortDramaChannels();
+    std::optional<QList<MicroChannel>> list = (co_await std::move(request)).take();
+    if (!list) {
         // Let the next build of the row try again.
         m_microChannelsRequested = false;
         co_return;
     }
-    QList<MicroChannel> list;
-    for (const QJsonValue& value : result.dataList()) {
-        if (!value.isObject())
-            throw DecodeError(QStringLiteral("a short-drama channel is not an object"));
-        list.append(MicroChannel::fromJson(value.toObject()));
-    }
-    m_microChannels = std::move(list);
+    m_microChannels = std::move(*list);
     Q_EMIT microChannelsChanged();
     Q_EMIT selectionChanged();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/api_mixin.h"
+#include "clients/catalogue_client.h"
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/channel.h"
@@ -26,7 +26,6 @@ namespace vesnor {
 class SideBarController : public QObject,
                           public Lifecycle,
                           public Registered<SideBarController>,
-                          protected ApiMixin,
                           protected TokenListener {
     Q_OBJECT
     QML_ELEMENT
@@ -129,6 +128,7 @@ private:
     QTimer m_removeTimer;
     int m_generation = 0;
     bool m_microChannelsRequested = false;
+    CatalogueClient m_catalogue;
     WebCodePicker m_picker;
 };
 

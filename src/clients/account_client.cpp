@@ -1,0 +1,67 @@
+#include "clients/account_client.h"
+
+#include "api/api_paths.h"
+#include "models/json_read.h"
+
+namespace vesnor {
+
+namespace {
+
+QJsonObject deviceBody(const QString& deviceId) {
+    return {{QStringLiteral("phone_type"), ApiParams::phoneType}, {QStringLiteral("uid"), deviceId}};
+}
+
+} // namespace
+
+QCoro::Task<CallResult<QString>> AccountClient::deviceSignIn(QString deviceId) const {
+    auto request = post(ApiPaths::authenticationDeviceSignIn, deviceBody(deviceId));
+    const ApiResult result = co_await std::move(request);
+    if (!result.isSuccess())
+        co_return CallResult<QString>::refused(result);
+    const std::optional<QString> token = json::optString(result.dataJson(), QStringLiteral("token"));
+    co_return CallResult<QString>::accepted(token.value_or(QString()));
+}
+
+QCoro::Task<CallResult<QString>> AccountClient::deviceSignUp(QString deviceId) const {
+    auto request = post(ApiPaths::authenticationDeviceSignUp, deviceBody(deviceId));
+    const ApiResult result = co_await std::move(request);
+    if (!result.isSuccess())
+        co_return CallResult<QString>::refused(result);
+    const QJsonValue token = result.dataJson().value(QStringLiteral("token"));
+    co_return CallResult<QString>::accepted(token.isString() ? token.toString() : QString());
+}
+
+QCoro::Task<CallResult<User>> AccountClient::profile() const {
+    auto request = post(ApiPaths::appUserShowOne);
+    const ApiResult result = co_await std::move(request);
+    if (!result.isSuccess())
+        co_return CallResult<User>::refused(result);
+    co_return CallResult<User>::accepted(User::fromJson(result.dataJson()));
+}
+
+QCoro::Task<CallResult<UserConfig>> AccountClient::userConfig() const {
+    auto request = post(ApiPaths::configGetUserConfig);
+    const ApiResult result = co_await std::move(request);
+    if (!result.isSuccess())
+        co_return CallResult<UserConfig>::refused(result);
+    co_return CallResult<UserConfig>::accepted(UserConfig::fromJson(result.dataJson()));
+}
+
+QCoro::Task<CallStatus> AccountClient::setUserConfig(UserConfig config) const {
+    const QJsonObject body{{QStringLiteral("configs"), config.toJson()}};
+    auto request = post(ApiPaths::configSetUserConfig, body);
+    const ApiResult result = co_await std::move(request);
+    co_return CallStatus::of(result);
+}
+
+QCoro::Task<CallStatus> AccountClient::setSkipPoints(QString vodId, std::chrono::seconds startAt,
+                                                     std::chrono::seconds endAt) const {
+    const QJsonObject body{{QStringLiteral("vod_id"), vodId},
+                           {QStringLiteral("start_at"), static_cast<qint64>(startAt.count())},
+                           {QStringLiteral("end_at"), static_cast<qint64>(endAt.count())}};
+    auto request = post(ApiPaths::resourceUserVodEditOrAddOne, body);
+    const ApiResult result = co_await std::move(request);
+    co_return CallStatus::of(result);
+}
+
+} // namespace vesnor

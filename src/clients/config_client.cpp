@@ -1,0 +1,26 @@
+#include "clients/config_client.h"
+
+#include "api/api_paths.h"
+#include "api/api_provider.h"
+
+namespace vesnor {
+
+QCoro::Task<CallResult<SystemConfig>> ConfigClient::systemConfig() const {
+    auto request = post(ApiPaths::configGetList);
+    const ApiResult result = co_await std::move(request);
+    if (!result.isSuccess())
+        co_return CallResult<SystemConfig>::refused(result);
+    co_return CallResult<SystemConfig>::accepted(SystemConfig::fromJson(result.dataJson()));
+}
+
+QCoro::Task<QString> ConfigClient::uploadPicture(QString filePath) const {
+    auto request =
+        ApiProvider::to()->postMultipart(ApiPaths::feedInfoUpload, QStringLiteral("pic"), filePath);
+    const ApiResult result = co_await std::move(request);
+    // Whatever the code, an answer that carries an object is read for the address.
+    if (!result.data.isObject())
+        co_return QString();
+    co_return result.data.toObject().value(QStringLiteral("url_pic")).toString();
+}
+
+} // namespace vesnor
