@@ -13,10 +13,17 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace vesnor {
 
@@ -87,6 +94,7 @@ private:
     static constexpr qsizetype maxBatchChars = 1024 * 1024;
 
     void run() {
+        lowerWakeUpPriority();
         storage::SqliteStore store(m_filePath);
         storage::OpenOutcome outcome = store.open();
         const bool usable = outcome.ok;
@@ -111,6 +119,19 @@ private:
             }
             commit(store, usable, batch);
         }
+    }
+
+    // The writer wakes on every write, often to encode a list that takes a few milliseconds. Woken
+    // as an ordinary thread it may take the core of the UI thread that has just woken it (on a busy
+    // two-core machine the hand-over of a history save then took 1-7 ms of wall time for 0.1 ms of
+    // work); as a batch thread it still gets its fair share, only later, on its own core when one is free.
+    static void lowerWakeUpPriority() {
+#ifdef Q_OS_LINUX
+        sched_param param{};
+        param.sched_priority = 0;
+        if (const int error = pthread_setschedparam(pthread_self(), SCHED_BATCH, &param))
+            qCDebug(lcStorage) << "The store's writer stays an ordinary thread:" << strerror(error);
+#endif
     }
 
     static void commit(storage::SqliteStore& store, bool usable, std::deque<WriteRequest>& batch) {
@@ -381,6 +402,24 @@ QFuture<bool> writeAndAnnounce(StorageService* service, const QString& key, Writ
 QCoro::Task<bool> StorageService::setString(const QString& key, const QString& value) {
     const QFuture<bool> written =
         writeAndAnnounce(this, key, [&] { return d->request(key, StoredValue::ofText(value)); });
+    co_return co_await written;
+}
+
+QCoro::Task<bool> StorageService::setEncodedText(const QString& key, std::function<QString()> encode) {
+    // The token is compared and announced at once, and may go to the keychain: it is made here.
+    if (key == StorageKeys::token) {
+        QString text;
+        try {
+            text = encode();
+        } catch (const std::exception& e) {
+            qCWarning(lcStorage).noquote() << "Encoding" << key << "failed: " + QString::fromUtf8(e.what());
+            co_return false;
+        }
+        QCoro::Task<bool> write = setString(key, text);
+        co_return co_await std::move(write);
+    }
+    auto deferred = std::make_shared<const storage::DeferredText>(key, std::move(encode));
+    const QFuture<bool> written = d->request(key, StoredValue::ofDeferred(std::move(deferred)));
     co_return co_await written;
 }
 
