@@ -16,8 +16,10 @@
 //
 // Then, at 100 records, the figures the save is held to: one update against a raw write of the same
 // bytes through the store (setString of the list's text, encoded beforehand), rounds alternating
-// between the two in the same file, and the UI thread's share of one save. Targets: at most twice the
-// raw write, under 1 ms on the UI thread.
+// between the two in the same file, and the UI thread's share of one save (wall time, and the UI
+// thread's own CPU time, which a loaded machine does not inflate). Targets: at most twice the raw
+// write, under 1 ms on the UI thread. Also shown: the ordered writer alone against
+// QJsonDocument::toJson of the same records, and the whole encoding (describing and writing).
 
 #include "core/registry.h"
 #include "models/json_rules.h"
@@ -275,7 +277,10 @@ QCoro::Task<int> run(QString folder, int rounds) {
                 ratio, ratio <= 2.0 ? "met" : "missed");
     std::printf("  UI thread for one save           %8.3f ms   (target < 1 ms: %s)\n", t.uiMs,
                 t.uiMs < 1.0 ? "met" : "missed");
-    std::printf("    of which its own CPU time      %8.3f ms\n", t.uiCpuMs);
+    // On a busy machine the woken writer thread (or anything else) may keep the UI thread waiting for
+    // a core; its own CPU time is what the save costs it.
+    std::printf("    of which its own CPU time      %8.3f ms   (target < 1 ms: %s)\n", t.uiCpuMs,
+                t.uiCpuMs < 1.0 ? "met" : "missed");
     co_return 0;
 }
 

@@ -13,17 +13,11 @@
 #include <QThread>
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#include <sched.h>
-#endif
 
 namespace vesnor {
 
@@ -94,7 +88,6 @@ private:
     static constexpr qsizetype maxBatchChars = 1024 * 1024;
 
     void run() {
-        lowerWakeUpPriority();
         storage::SqliteStore store(m_filePath);
         storage::OpenOutcome outcome = store.open();
         const bool usable = outcome.ok;
@@ -119,19 +112,6 @@ private:
             }
             commit(store, usable, batch);
         }
-    }
-
-    // The writer wakes on every write, often to encode a list that takes a few milliseconds. Woken
-    // as an ordinary thread it may take the core of the UI thread that has just woken it (on a busy
-    // two-core machine the hand-over of a history save then took 1-7 ms of wall time for 0.1 ms of
-    // work); as a batch thread it still gets its fair share, only later, on its own core when one is free.
-    static void lowerWakeUpPriority() {
-#ifdef Q_OS_LINUX
-        sched_param param{};
-        param.sched_priority = 0;
-        if (const int error = pthread_setschedparam(pthread_self(), SCHED_BATCH, &param))
-            qCDebug(lcStorage) << "The store's writer stays an ordinary thread:" << strerror(error);
-#endif
     }
 
     static void commit(storage::SqliteStore& store, bool usable, std::deque<WriteRequest>& batch) {
