@@ -13,8 +13,16 @@
 // preloaded list: an update of a record in the middle of the list and an insert of a new episode.
 // Also shown: how long the call keeps the UI thread before its task waits for the disk.
 // Baseline in the same run and folder: StorageService::setString of a 40-character value.
+//
+// Then, at 100 records, the figures the save is held to: one update against a raw write of the same
+// bytes through the store (setString of the list's text, encoded beforehand), rounds alternating
+// between the two in the same file, and the UI thread's share of one save (wall time, and the UI
+// thread's own CPU time, which a loaded machine does not inflate). Targets: at most twice the raw
+// write, under 1 ms on the UI thread. Also shown: the ordered writer alone against
+// QJsonDocument::toJson of the same records, and the whole encoding (describing and writing).
 
 #include "core/registry.h"
+#include "models/json_rules.h"
 #include "models/video_history.h"
 #include "services/history_service.h"
 #include "storage/storage_service.h"
@@ -24,12 +32,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace vesnor;
@@ -152,6 +163,91 @@ QCoro::Task<std::pair<Case, Case>> historyRun(QString folder, int size, int roun
     co_return std::make_pair(update, insert);
 }
 
+struct Targets {
+    double saveMs = 0;
+    double rawMs = 0;
+    double uiMs = 0;    // wall time until the call returned its task
+    double uiCpuMs = 0; // the UI thread's own CPU time in that call
+};
+
+// CPU time of the calling thread: what the UI thread itself spends, without the time a busy machine
+// keeps it waiting for a core.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One save of the list at the cap against a raw write of the same bytes, in alternating rounds.
+QCoro::Task<Targets> targetRun(QString folder, int rounds) {
+    constexpr int size = HistoryStore::kMaxRecords;
+    co_await putStorage(folder + QStringLiteral("/targets.sqlite"));
+    const QString preload = QString::fromUtf8(VideoHistory::listToJsonText(historyOf(size)));
+    QCoro::Task<bool> write = StorageService::to()->setString(StorageKeys::videoHistory, preload);
+    co_await std::move(write);
+    Registry::put(std::make_unique<HistoryService>(nullptr));
+    Registry::put(std::make_unique<HistoryStore>(nullptr));
+    const QList<VideoHistory> preloaded = HistoryStore::to()->historyList();
+    if (preloaded.size() != size)
+        qFatal("the preloaded history did not load");
+
+    std::vector<double> save, raw, ui, uiCpu;
+    for (int i = 0; i < rounds; ++i) {
+        HistoryStore::to()->setHistoryList(preloaded);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = threadCpuMs();
+        QCoro::Task<> task =
+            HistoryService::to()->updateLocalHistory(1000 + i, vodInfo(size / 2), 1, QStringLiteral("第1集"));
+        uiCpu.push_back(threadCpuMs() - cpuBefore);
+        ui.push_back(msSince(timer));
+        co_await std::move(task);
+        save.push_back(msSince(timer));
+
+        // The bytes that save wrote, written raw under a key of their own.
+        const QString text = QString::fromUtf8(VideoHistory::listToJsonText(HistoryStore::to()->historyList()));
+        timer.restart();
+        QCoro::Task<bool> rawWrite = StorageService::to()->setString(QStringLiteral("bench_raw"), text);
+        co_await std::move(rawWrite);
+        raw.push_back(msSince(timer));
+    }
+    Registry::clear();
+    co_return Targets{median(save), median(raw), median(ui), median(uiCpu)};
+}
+
+struct Encoding {
+    double encodeMs = 0;   // the stored text from the records: described, then written
+    double writeMs = 0;    // the writing alone, from the records' descriptions
+    double documentMs = 0; // QJsonDocument::toJson of the same records as JSON objects (keys sorted)
+};
+
+// The stored text at the cap against the document writer's text of the same records.
+Encoding encodingRun(int rounds) {
+    const QList<VideoHistory> list = historyOf(HistoryStore::kMaxRecords);
+    const QList<rules::OrderedObject> described = rules::orderedList(list);
+    QJsonArray array;
+    for (const VideoHistory& record : list)
+        array.append(record.toJson());
+    const QJsonDocument document(array);
+    std::vector<double> encode, write, toJson;
+    qsizetype bytes = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        bytes += VideoHistory::listToJsonText(list).size();
+        encode.push_back(msSince(timer));
+        timer.restart();
+        bytes += rules::OrderedObject::arrayText(described).size();
+        write.push_back(msSince(timer));
+        timer.restart();
+        bytes += document.toJson(QJsonDocument::Compact).size();
+        toJson.push_back(msSince(timer));
+    }
+    if (bytes == 0)
+        qFatal("nothing was written");
+    return {median(encode), median(write), median(toJson)};
+}
+
 QCoro::Task<int> run(QString folder, int rounds) {
     const QString baseFile = folder + QStringLiteral("/baseline.sqlite");
     co_await putStorage(baseFile);
@@ -167,6 +263,24 @@ QCoro::Task<int> run(QString folder, int rounds) {
             std::printf("%8d  %-7s %14.3f %8.1fx %16.3f\n", size, name, c.totalMs, c.totalMs / base, c.callMs);
         std::fflush(stdout);
     }
+
+    const Encoding e = encodingRun(rounds);
+    const Targets t = co_await targetRun(folder, rounds);
+    const double ratio = t.saveMs / t.rawMs;
+    std::printf("\nat %d records (median of %d alternating rounds):\n", int(HistoryStore::kMaxRecords), rounds);
+    std::printf("  QJsonDocument::toJson, records as JSON objects %8.3f ms\n", e.documentMs);
+    std::printf("  ordered writer alone, same records             %8.3f ms   %.2fx toJson\n", e.writeMs,
+                e.writeMs / e.documentMs);
+    std::printf("  stored text from the records (described+written) %6.3f ms\n", e.encodeMs);
+    std::printf("  raw write of the same bytes      %8.3f ms\n", t.rawMs);
+    std::printf("  local save                       %8.3f ms   %.2fx the raw write (target <= 2x: %s)\n", t.saveMs,
+                ratio, ratio <= 2.0 ? "met" : "missed");
+    std::printf("  UI thread for one save           %8.3f ms   (target < 1 ms: %s)\n", t.uiMs,
+                t.uiMs < 1.0 ? "met" : "missed");
+    // On a busy machine the woken writer thread (or anything else) may keep the UI thread waiting for
+    // a core; its own CPU time is what the save costs it.
+    std::printf("    of which its own CPU time      %8.3f ms   (target < 1 ms: %s)\n", t.uiCpuMs,
+                t.uiCpuMs < 1.0 ? "met" : "missed");
     co_return 0;
 }
 

@@ -5,6 +5,7 @@
 // aborts the whole decoding of a response: no partially read record escapes.
 
 #include "core/errors.h"
+#include "models/json_writer.h"
 #include "utils/parse_utils.h"
 #include "utils/time_utils.h"
 
@@ -261,20 +262,29 @@ template <class R> [[nodiscard]] QJsonArray toJsonArray(const QList<R>& items) {
     return a;
 }
 
-// The compact JSON text of one value.
+// The compact JSON text of one value, as QJsonDocument writes it.
 [[nodiscard]] inline QByteArray valueText(const QJsonValue& v) {
-    // A one-element array is the simplest way to have Qt escape a single value.
-    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+    return json::compactText(v);
 }
 
 // A JSON object that keeps its members in the order they were added. QJsonObject sorts its keys, but
 // stored records are written in the backend's key order, so both forms come from one description.
+// Its text is written straight into one buffer (json_writer.h), byte for byte what the document
+// writer gives for each member; texts are held as they are rather than as QJsonValues, which would
+// copy each of them once more.
 class OrderedObject {
 public:
+    // Keys are string literals: only the pointer is kept.
     OrderedObject& add(const char* key, const QJsonValue& value) {
-        m_members.append({QString::fromLatin1(key), Kind::value, value, {}});
+        m_members.append({key, Kind::value, value, {}, {}, {}});
         return *this;
+    }
+    OrderedObject& add(const char* key, const QString& text) {
+        m_members.append({key, Kind::text, {}, text, {}, {}});
+        return *this;
+    }
+    OrderedObject& add(const char* key, const std::optional<QString>& text) {
+        return text ? add(key, *text) : add(key, QJsonValue(QJsonValue::Null));
     }
     template <class T> OrderedObject& add(const char* key, const std::optional<T>& value) {
         return add(key, nullable(value));
@@ -283,13 +293,11 @@ public:
         return add(key, QJsonValue(static_cast<qint64>(value.count())));
     }
     OrderedObject& add(const char* key, const QList<QString>& texts) {
-        QJsonArray array;
-        for (const QString& text : texts)
-            array.append(text);
-        return add(key, QJsonValue(array));
+        m_members.append({key, Kind::texts, {}, {}, {}, texts});
+        return *this;
     }
     OrderedObject& add(const char* key, const OrderedObject& nested) {
-        m_members.append({QString::fromLatin1(key), Kind::object, {}, {nested}});
+        m_members.append({key, Kind::object, {}, {}, {nested}, {}});
         return *this;
     }
     // A nested record, or null when absent.
@@ -297,47 +305,75 @@ public:
         return nested ? add(key, *nested) : add(key, QJsonValue(QJsonValue::Null));
     }
     OrderedObject& add(const char* key, const QList<OrderedObject>& elements) {
-        m_members.append({QString::fromLatin1(key), Kind::array, {}, elements});
+        m_members.append({key, Kind::array, {}, {}, elements, {}});
         return *this;
     }
 
     [[nodiscard]] QJsonObject toObject() const {
         QJsonObject o;
         for (const Member& m : m_members) {
+            const QString key = QString::fromLatin1(m.key);
             switch (m.kind) {
             case Kind::value:
-                o.insert(m.key, m.value);
+                o.insert(key, m.value);
+                break;
+            case Kind::text:
+                o.insert(key, m.text);
+                break;
+            case Kind::texts:
+                o.insert(key, QJsonArray::fromStringList(m.texts));
                 break;
             case Kind::object:
-                o.insert(m.key, m.children.front().toObject());
+                o.insert(key, m.children.front().toObject());
                 break;
             case Kind::array:
-                o.insert(m.key, toArray(m.children));
+                o.insert(key, toArray(m.children));
                 break;
             }
         }
         return o;
     }
 
-    [[nodiscard]] QByteArray toText() const {
-        QByteArray text("{");
+    void writeTo(QByteArray& out) const {
+        out += '{';
+        bool first = true;
         for (const Member& m : m_members) {
-            if (text.size() > 1)
-                text += ',';
-            text += valueText(m.key) + ':';
+            if (!first)
+                out += ',';
+            first = false;
+            json::appendString(out, QLatin1StringView(m.key));
+            out += ':';
             switch (m.kind) {
             case Kind::value:
-                text += valueText(m.value);
+                json::appendValue(out, m.value);
+                break;
+            case Kind::text:
+                json::appendString(out, m.text);
+                break;
+            case Kind::texts:
+                out += '[';
+                for (qsizetype i = 0; i < m.texts.size(); ++i) {
+                    if (i > 0)
+                        out += ',';
+                    json::appendString(out, m.texts.at(i));
+                }
+                out += ']';
                 break;
             case Kind::object:
-                text += m.children.front().toText();
+                m.children.front().writeTo(out);
                 break;
             case Kind::array:
-                text += arrayText(m.children);
+                writeArray(out, m.children);
                 break;
             }
         }
-        return text + '}';
+        out += '}';
+    }
+
+    [[nodiscard]] QByteArray toText() const {
+        QByteArray text;
+        writeTo(text);
+        return text;
     }
 
     [[nodiscard]] static QJsonArray toArray(const QList<OrderedObject>& elements) {
@@ -347,23 +383,33 @@ public:
         return array;
     }
 
-    [[nodiscard]] static QByteArray arrayText(const QList<OrderedObject>& elements) {
-        QByteArray text("[");
+    static void writeArray(QByteArray& out, const QList<OrderedObject>& elements) {
+        out += '[';
+        bool first = true;
         for (const OrderedObject& element : elements) {
-            if (text.size() > 1)
-                text += ',';
-            text += element.toText();
+            if (!first)
+                out += ',';
+            first = false;
+            element.writeTo(out);
         }
-        return text + ']';
+        out += ']';
+    }
+
+    [[nodiscard]] static QByteArray arrayText(const QList<OrderedObject>& elements) {
+        QByteArray text;
+        writeArray(text, elements);
+        return text;
     }
 
 private:
-    enum class Kind { value, object, array };
+    enum class Kind { value, text, texts, object, array };
     struct Member {
-        QString key;
+        const char* key;
         Kind kind;
         QJsonValue value;
+        QString text;
         QList<OrderedObject> children; // the nested object (one element) or the array's elements
+        QList<QString> texts;
     };
     QList<Member> m_members;
 };
@@ -379,8 +425,20 @@ template <class R> [[nodiscard]] QList<OrderedObject> orderedList(const QList<R>
 template <class R> [[nodiscard]] std::optional<OrderedObject> orderedOpt(const std::optional<R>& record) {
     return record ? std::optional<OrderedObject>(record->toOrdered()) : std::nullopt;
 }
+// Each record is written as soon as it is described, so the descriptions of the whole list are never
+// held at once.
 template <class R> [[nodiscard]] QByteArray listToJsonText(const QList<R>& records) {
-    return OrderedObject::arrayText(orderedList(records));
+    QByteArray text;
+    text += '[';
+    bool first = true;
+    for (const R& record : records) {
+        if (!first)
+            text += ',';
+        first = false;
+        record.toOrdered().writeTo(text);
+    }
+    text += ']';
+    return text;
 }
 
 // ---- hashing (consistent with the records' value equality) -----------------------------------------

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -381,6 +382,24 @@ QFuture<bool> writeAndAnnounce(StorageService* service, const QString& key, Writ
 QCoro::Task<bool> StorageService::setString(const QString& key, const QString& value) {
     const QFuture<bool> written =
         writeAndAnnounce(this, key, [&] { return d->request(key, StoredValue::ofText(value)); });
+    co_return co_await written;
+}
+
+QCoro::Task<bool> StorageService::setEncodedText(const QString& key, std::function<QString()> encode) {
+    // The token is compared and announced at once, and may go to the keychain: it is made here.
+    if (key == StorageKeys::token) {
+        QString text;
+        try {
+            text = encode();
+        } catch (const std::exception& e) {
+            qCWarning(lcStorage).noquote() << "Encoding" << key << "failed: " + QString::fromUtf8(e.what());
+            co_return false;
+        }
+        QCoro::Task<bool> write = setString(key, text);
+        co_return co_await std::move(write);
+    }
+    auto deferred = std::make_shared<const storage::DeferredText>(key, std::move(encode));
+    const QFuture<bool> written = d->request(key, StoredValue::ofDeferred(std::move(deferred)));
     co_return co_await written;
 }
 

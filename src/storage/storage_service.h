@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace vesnor {
@@ -60,6 +61,13 @@ public:
 
     [[nodiscard]] QString getString(const QString& key, const QString& defaultValue = {}) const;
     QCoro::Task<bool> setString(const QString& key, const QString& value);
+    // setString of the text encode() makes, made on the writer thread: the caller only hands over
+    // what encode holds (a copy of an implicitly shared list costs next to nothing). Writes still
+    // land in the order they are asked for, and readers see the value at once: one that reads it
+    // before the writer got to it makes the text then. encode runs once, on either thread, and must
+    // only read what it holds itself; when it throws, nothing is stored (readers
+    // then read an empty text) and the task gives false.
+    QCoro::Task<bool> setEncodedText(const QString& key, std::function<QString()> encode);
     [[nodiscard]] bool getBool(const QString& key) const; // an absent key reads as true
     QCoro::Task<bool> setBool(const QString& key, bool value);
     QCoro::Task<bool> remove(const QString& key);

@@ -7,6 +7,7 @@
 #include <QSqlError>
 
 #include <atomic>
+#include <exception>
 
 namespace vesnor::storage {
 
@@ -25,7 +26,32 @@ QString nextConnectionName() {
 
 } // namespace
 
+DeferredText::DeferredText(QString key, std::function<QString()> encode)
+    : m_key(std::move(key))
+    , m_encode(std::move(encode)) {}
+
+std::optional<QString> DeferredText::text() const {
+    std::lock_guard lock(m_mutex);
+    if (m_encode) {
+        // Whatever the function holds is let go here, on the thread that made the text.
+        auto encode = std::move(m_encode);
+        m_encode = nullptr;
+        try {
+            m_text = encode();
+        } catch (const std::exception& e) {
+            qCWarning(lcStorage).noquote() << "Encoding" << m_key << "failed: " + QString::fromUtf8(e.what());
+        }
+    }
+    return m_text;
+}
+
 QString StoredValue::asText() const {
+    return storedText().value_or(QString());
+}
+
+std::optional<QString> StoredValue::storedText() const {
+    if (deferred)
+        return deferred->text();
     if (kind == Kind::text)
         return text;
     return flag ? QStringLiteral("true") : QStringLiteral("false");
@@ -300,9 +326,14 @@ bool SqliteStore::apply(const QList<WriteOp>& ops, QString* error) {
         query.bindValue(0, op.key);
         if (op.value) {
             query.bindValue(1, op.value->kind == StoredValue::Kind::text ? kindText : kindBool);
+            const std::optional<QString> text = op.value->storedText();
+            if (!text) {
+                *error = QStringLiteral("the value of %1 could not be made").arg(op.key);
+                m_db.rollback();
+                return false;
+            }
             // A null QString is bound as SQL NULL; an empty text is still a text.
-            const QString text = op.value->asText();
-            query.bindValue(2, text.isNull() ? QStringLiteral("") : text);
+            query.bindValue(2, text->isNull() ? QStringLiteral("") : *text);
         }
         if (!query.exec()) {
             *error = query.lastError().text();

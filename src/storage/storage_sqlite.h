@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vesnor {
@@ -18,15 +21,42 @@ Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
 namespace storage {
 
+// A text made on first use by whichever thread needs it first: the writer thread as it stores it,
+// or a reader that asks for the value before that. The function runs once, on either thread, so it
+// may only read what it holds itself; it is let go once it has run.
+class DeferredText {
+public:
+    explicit DeferredText(QString key, std::function<QString()> encode);
+    DeferredText(const DeferredText&) = delete;
+    DeferredText& operator=(const DeferredText&) = delete;
+
+    // The text; nothing when the function threw (logged once).
+    [[nodiscard]] std::optional<QString> text() const;
+
+private:
+    QString m_key;
+    mutable std::mutex m_mutex;
+    mutable std::function<QString()> m_encode;
+    mutable std::optional<QString> m_text;
+};
+
 struct StoredValue {
     enum class Kind { text, boolean };
     Kind kind = Kind::text;
     QString text;
     bool flag = false;
+    std::shared_ptr<const DeferredText> deferred; // a text still to be made, instead of `text`
 
-    static StoredValue ofText(const QString& text) { return {Kind::text, text, false}; }
-    static StoredValue ofBool(bool flag) { return {Kind::boolean, {}, flag}; }
-    [[nodiscard]] QString asText() const; // a boolean as "true" / "false"
+    static StoredValue ofText(const QString& text) { return {Kind::text, text, false, nullptr}; }
+    static StoredValue ofBool(bool flag) { return {Kind::boolean, {}, flag, nullptr}; }
+    static StoredValue ofDeferred(std::shared_ptr<const DeferredText> deferred) {
+        return {Kind::text, {}, false, std::move(deferred)};
+    }
+    // A boolean as "true" / "false"; a deferred text that could not be made as "".
+    [[nodiscard]] QString asText() const;
+    // The text to store; nothing when a deferred text could not be made.
+    [[nodiscard]] std::optional<QString> storedText() const;
+    // Its length where known (a deferred text counts as none until it is made).
     [[nodiscard]] qsizetype size() const { return text.size(); }
     bool operator==(const StoredValue&) const = default;
 };

@@ -146,22 +146,19 @@ void HistoryStore::loadHistory() {
 }
 
 QCoro::Task<> HistoryStore::saveHistory() {
-    // Encoded and handed to the store before the first suspension: the store writes in the order it
-    // is asked, so the order of the writes on disk is the order of the changes, and a slow save can
-    // never put an older list over a newer one.
+    // Only the list is handed over here (a copy of it shares its records): the store encodes and
+    // writes it on its writer thread. The hand-over happens before the first suspension and the
+    // store writes in the order it is asked, so the order of the writes on disk is the order of the
+    // changes, a slow save can never put an older list over a newer one, and the store's close
+    // still writes every save handed over before it.
     auto* storage = Registry::tryFind<StorageService>();
     if (!storage) {
         qCWarning(lcHistoryStore).noquote() << QStringLiteral("保存历史记录失败: ") + "no preference store";
         co_return;
     }
-    QString text;
-    try {
-        text = QString::fromUtf8(VideoHistory::listToJsonText(m_historyList));
-    } catch (const std::exception& e) {
-        qCWarning(lcHistoryStore).noquote() << QStringLiteral("保存历史记录失败: ") + QString::fromUtf8(e.what());
-        co_return;
-    }
-    auto write = storage->setString(StorageKeys::videoHistory, text);
+    auto write = storage->setEncodedText(StorageKeys::videoHistory, [list = m_historyList] {
+        return QString::fromUtf8(VideoHistory::listToJsonText(list));
+    });
     // Nothing of this object is touched after the wait: it may be gone by then.
     if (!co_await std::move(write))
         qCWarning(lcHistoryStore).noquote() << QStringLiteral("保存历史记录失败: ") + "the store did not take the write";

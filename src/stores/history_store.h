@@ -52,6 +52,8 @@ public:
     bool removeTitle(const QString& vodId);
 
     void loadHistory();
+    // Hands the list as it is now to the preference store, which encodes and writes it on its
+    // writer thread; the UI thread does not pay for the encoding. Completes once it is on disk.
     QCoro::Task<> saveHistory();
     void clear(); // empties the list without saving
 

@@ -1,6 +1,7 @@
 #include "history_env.h"
 
 #include "api/api_paths.h"
+#include "core/detach.h"
 #include "core/registry.h"
 #include "devserver/catalogue.h"
 #include "services/history_service.h"
@@ -394,6 +395,21 @@ private Q_SLOTS:
         for (auto& save : saves)
             await(std::move(save));
         m_env.restart();
+        QCOMPARE(service()->getEpisodeHistory("31", 1)->playPosition, 40);
+    }
+
+    // Saves the player does not wait for are still written when the client closes right after them,
+    // the last one last, each with the list as it was when it was asked for.
+    void pendingSavesAreWrittenAtClose() {
+        for (int position = 1; position <= 40; ++position)
+            detach(service()->updateLocalHistory(position, vodInfo("31"), 1, "第1集"));
+        detach(service()->updateLocalHistory(9, vodInfo("32"), 2, "第2集"));
+        const QList<VideoHistory> saved = store()->historyList();
+        QCOMPARE(saved.size(), 2);
+        // Changed after the last save and not saved: not what the store was handed.
+        QVERIFY(store()->removeTitle("31"));
+        m_env.restart();
+        QCOMPARE(store()->historyList(), saved);
         QCOMPARE(service()->getEpisodeHistory("31", 1)->playPosition, 40);
     }
 

@@ -10,10 +10,11 @@ std::unique_ptr<QObject> makeCategoryTests();
 std::unique_ptr<QObject> makeCatalogueTests();
 std::unique_ptr<QObject> makePlaybackRecordTests();
 std::unique_ptr<QObject> makeWatchHistoryRecordTests();
+std::unique_ptr<QObject> makeJsonWriterTests();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return vesnor::test::runTestClasses({makeReadingRuleTests, makeCategoryTests, makeCatalogueTests,
-                                         makePlaybackRecordTests, makeWatchHistoryRecordTests},
+                                         makePlaybackRecordTests, makeWatchHistoryRecordTests, makeJsonWriterTests},
                                         argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <atomic>
+#include <stdexcept>
 #include <vector>
 
 using namespace vesnor;
@@ -249,6 +251,77 @@ private Q_SLOTS:
         QCOMPARE(reopened->getString(StorageKeys::adShowCounts), QStringLiteral("{}"));
         QCOMPARE(reopened->getString(StorageKeys::token), tokenMark + "299");
         QCOMPARE(keychain->entries.value(QStringLiteral("token-test")), tokenMark + "299");
+    }
+
+    // Encoded texts are made on the writer thread, between the plain writes in the order asked for,
+    // and a close still writes the ones queued.
+    void encodedTextsAreMadeOffTheUiThreadInOrder() {
+        test::TempProfile profile;
+        const QString file = profile.file(QStringLiteral("store.sqlite"));
+        auto* store = registerStore(file);
+        QThread* const ui = QThread::currentThread();
+        std::atomic<int> madeOnUi{0};
+        auto encoded = [ui, &madeOnUi](QString text) {
+            return [ui, &madeOnUi, text] {
+                if (QThread::currentThread() == ui)
+                    ++madeOnUi;
+                return text;
+            };
+        };
+        std::vector<QCoro::Task<bool>> pending;
+        for (int i = 0; i < 30; ++i) {
+            pending.push_back(store->setEncodedText(StorageKeys::videoHistory, encoded(QString::number(i))));
+            pending.push_back(store->setString(StorageKeys::customVideoConfig, QString::number(i)));
+            pending.push_back(store->setString(StorageKeys::videoHistory, QStringLiteral("plain")));
+            pending.push_back(store->setEncodedText(StorageKeys::customVideoConfig, encoded(QStringLiteral("[]"))));
+        }
+        pending.push_back(store->setEncodedText(StorageKeys::videoHistory, encoded(QStringLiteral("last"))));
+        Registry::clear(); // onClose, with everything still queued
+        QCOMPARE(madeOnUi.load(), 0);
+
+        auto reopened = openStore(file);
+        QCOMPARE(reopened->getString(StorageKeys::videoHistory), QStringLiteral("last"));
+        QCOMPARE(reopened->getString(StorageKeys::customVideoConfig), QStringLiteral("[]"));
+        for (auto& task : pending)
+            QVERIFY(test::await(std::move(task)));
+    }
+
+    void anEncodedTextReadsBackAtOnceAndIsMadeOnce() {
+        test::TempProfile profile;
+        const QString file = profile.file(QStringLiteral("store.sqlite"));
+        {
+            auto store = openStore(file);
+            std::atomic<int> made{0};
+            auto written = store->setEncodedText(StorageKeys::videoHistory, [&made] {
+                ++made;
+                return QStringLiteral("[{\"vod_id\":\"7\"}]");
+            });
+            // Read before the writer may have got to it: the reader makes it, the writer takes it.
+            QCOMPARE(store->getString(StorageKeys::videoHistory), QStringLiteral("[{\"vod_id\":\"7\"}]"));
+            QVERIFY(test::await(std::move(written)));
+            QCOMPARE(made.load(), 1);
+        }
+        QCOMPARE(rawRows(file).value(StorageKeys::videoHistory), QStringLiteral("text:[{\"vod_id\":\"7\"}]"));
+    }
+
+    // A text that cannot be made leaves the stored one as it was, and takes no other write down with it.
+    void anEncodingThatThrowsStoresNothing() {
+        test::TempProfile profile;
+        const QString file = profile.file(QStringLiteral("store.sqlite"));
+        {
+            auto store = openStore(file);
+            QVERIFY(test::await(store->setString(StorageKeys::videoHistory, QStringLiteral("kept"))));
+            auto failed = store->setEncodedText(StorageKeys::videoHistory, []() -> QString {
+                throw std::runtime_error("out of memory");
+            });
+            auto other = store->setString(StorageKeys::locale, QStringLiteral("zh_TW"));
+            QVERIFY(!test::await(std::move(failed)));
+            QVERIFY(test::await(std::move(other)));
+        }
+        QCOMPARE(g_logged.filter(QStringLiteral("Encoding video_history failed: out of memory")).size(), 1);
+        const QHash<QString, QString> rows = rawRows(file);
+        QCOMPARE(rows.value(StorageKeys::videoHistory), QStringLiteral("text:kept"));
+        QCOMPARE(rows.value(StorageKeys::locale), QStringLiteral("text:zh_TW"));
     }
 
     void theTokenLivesInTheKeychainWhenOneAnswers_data() {
