@@ -1,22 +1,49 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QVariant>
 
 #include <algorithm>
+#include <functional>
 
 namespace vesnor {
 
 // A list model over plain rows that is updated in place: a row that stays at its index and changes
 // reports dataChanged, and only the tail is inserted or removed. Views keep the delegates they have
 // (and their pictures) instead of building every row again. Subclasses name the roles and read them
-// out of a row.
+// out of a row, as a table of roles (see role()).
 template <class Row> class RowListModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    struct Role {
+        QByteArray name;
+        std::function<QVariant(const Row&)> read;
+    };
+    // A role that shows one member of the row.
+    template <class T> [[nodiscard]] static Role role(const char* name, T Row::*member) {
+        return {QByteArray(name), [member](const Row& row) { return QVariant::fromValue(row.*member); }};
+    }
+
+    explicit RowListModel(QList<Role> roles, QObject* parent = nullptr)
+        : QAbstractListModel(parent)
+        , m_roles(std::move(roles)) {}
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
+        const qsizetype at = role - Qt::UserRole - 1;
+        if (!index.isValid() || index.row() >= m_rows.size() || at < 0 || at >= m_roles.size())
+            return {};
+        return m_roles.at(at).read(m_rows.at(index.row()));
+    }
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names;
+        for (qsizetype i = 0; i < m_roles.size(); ++i)
+            names.insert(Qt::UserRole + 1 + int(i), m_roles.at(i).name);
+        return names;
     }
     [[nodiscard]] const QList<Row>& rows() const { return m_rows; }
     [[nodiscard]] const Row& row(int index) const { return m_rows.at(index); }
@@ -48,6 +75,7 @@ public:
     }
 
 private:
+    QList<Role> m_roles;
     QList<Row> m_rows;
 };
 

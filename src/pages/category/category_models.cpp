@@ -2,52 +2,17 @@
 
 namespace vesnor {
 
-QVariant CategoryCardModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const CategoryCardRow& card = row(index.row());
-    switch (role) {
-    case NameRole:
-        return card.name;
-    case PosterRole:
-        return card.poster;
-    case BriefRole:
-        return card.brief;
-    case TagsRole:
-        return card.tags;
-    case DaysAgoRole:
-        return card.daysAgo;
-    default:
-        return {};
-    }
-}
+CategoryCardModel::CategoryCardModel(QObject* parent)
+    : RowListModel({role("name", &CategoryCardRow::name), role("poster", &CategoryCardRow::poster),
+                    role("brief", &CategoryCardRow::brief), role("tags", &CategoryCardRow::tags),
+                    role("daysAgo", &CategoryCardRow::daysAgo)},
+                   parent) {}
 
-QHash<int, QByteArray> CategoryCardModel::roleNames() const {
-    return {{NameRole, "name"}, {PosterRole, "poster"}, {BriefRole, "brief"}, {TagsRole, "tags"},
-            {DaysAgoRole, "daysAgo"}};
-}
-
-CategoryBannerModel::CategoryBannerModel(QObject* parent) : RowListModel(parent) {
+CategoryBannerModel::CategoryBannerModel(QObject* parent)
+    : RowListModel({role("title", &CategoryBannerRow::title), role("slidePic", &CategoryBannerRow::slidePic)},
+                   parent) {
     connect(this, &QAbstractItemModel::rowsInserted, this, &CategoryBannerModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &CategoryBannerModel::countChanged);
-}
-
-QVariant CategoryBannerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const CategoryBannerRow& banner = row(index.row());
-    switch (role) {
-    case TitleRole:
-        return banner.title;
-    case SlidePicRole:
-        return banner.slidePic;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CategoryBannerModel::roleNames() const {
-    return {{TitleRole, "title"}, {SlidePicRole, "slidePic"}};
 }
 
 CategorySectionModel::~CategorySectionModel() = default;

@@ -25,10 +25,7 @@ class CategoryCardModel : public RowListModel<CategoryCardRow> {
     QML_ELEMENT
     QML_UNCREATABLE("made by the channel page")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PosterRole, BriefRole, TagsRole, DaysAgoRole };
-    using RowListModel::RowListModel;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    explicit CategoryCardModel(QObject* parent = nullptr);
 };
 
 // One banner's thumbnail.
@@ -44,11 +41,8 @@ class CategoryBannerModel : public RowListModel<CategoryBannerRow> {
     QML_UNCREATABLE("made by the channel page")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, SlidePicRole };
     explicit CategoryBannerModel(QObject* parent = nullptr);
     [[nodiscard]] int count() const { return rowCount(); }
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 Q_SIGNALS:
     void countChanged();
 };

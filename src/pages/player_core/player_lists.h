@@ -23,11 +23,8 @@ class RecommendModel : public RowListModel<RecommendRow> {
     QML_UNCREATABLE("made by the player page")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { VodIdRole = Qt::UserRole + 1, VodNameRole, VodPicRole, VodScroeRole, VodContinuRole, VodTypeRole };
     explicit RecommendModel(QObject* parent = nullptr);
     [[nodiscard]] int count() const { return rowCount(); }
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 Q_SIGNALS:
     void countChanged();
 };
@@ -49,11 +46,8 @@ class CommentModel : public RowListModel<CommentRow> {
     QML_UNCREATABLE("made by the player page")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, ContentRole, LikeRole, AddDateRole, UserNameRole, UserPicRole };
     explicit CommentModel(QObject* parent = nullptr);
     [[nodiscard]] int count() const { return rowCount(); }
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 Q_SIGNALS:
     void countChanged();
 };

@@ -2,10 +2,12 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/registry.h"
+#include "core/row_list_model.h"
 
 #include "test_support.h"
 
 #include <QCoroTimer>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace vesnor;
@@ -33,6 +35,23 @@ QCoro::Task<> sleepThenThrow(int ms, bool httpError) {
 }
 
 } // namespace
+
+struct Named {
+    QString name;
+    bool operator==(const Named&) const = default;
+};
+
+class NamedModel : public RowListModel<Named> {
+public:
+    NamedModel() : RowListModel({role("name", &Named::name)}) {}
+};
+
+QList<Named> named(const QString& letters) {
+    QList<Named> rows;
+    for (const QChar c : letters)
+        rows.append({QString(c)});
+    return rows;
+}
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -176,6 +195,43 @@ private Q_SLOTS:
             co_return 3;
         }(done));
         QTRY_VERIFY(done);
+    }
+
+    // Rows are updated in place: only what changed is reported, so a view keeps its delegates.
+    void rowsAreUpdatedInPlace_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("reported"); // removed/inserted "first-last", changed "first-last"
+        QTest::newRow("same rows") << "abc" << "abc" << "";
+        QTest::newRow("one row changes") << "abc" << "aXc" << "changed 1-1";
+        QTest::newRow("two runs change") << "abcde" << "XbYZe" << "changed 0-0,changed 2-3";
+        QTest::newRow("rows added at the end") << "ab" << "abcd" << "inserted 2-3";
+        QTest::newRow("rows removed from the end") << "abcd" << "Xb" << "removed 2-3,changed 0-0";
+        QTest::newRow("from nothing") << "" << "ab" << "inserted 0-1";
+        QTest::newRow("to nothing") << "ab" << "" << "removed 0-1";
+    }
+    void rowsAreUpdatedInPlace() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, reported);
+        NamedModel model;
+        model.setRows(named(before));
+        QStringList seen;
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int first, int last) { seen << QStringLiteral("removed %1-%2").arg(first).arg(last); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex&, int first, int last) { seen << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
+            seen << QStringLiteral("changed %1-%2").arg(from.row()).arg(to.row());
+        });
+        model.setRows(named(after));
+        QCOMPARE(seen.join(QLatin1Char(',')), reported);
+        QCOMPARE(model.rows(), named(after));
+        QCOMPARE(model.rowCount(), int(after.size()));
+        const int nameRole = model.roleNames().key("name");
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(model.data(model.index(i), nameRole).toString(), QString(after.at(i)));
+        QVERIFY(!model.data(model.index(0), nameRole + 1).isValid());
     }
 };
 
