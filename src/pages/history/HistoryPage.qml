@@ -55,8 +55,12 @@ Rectangle {
             delegate: Item {
                 id: cell
 
-                required property var modelData
                 required property int index
+                required property string vodName
+                required property string vodPic
+                required property string newContinue
+                required property string episode
+                required property string nowTimeStr
 
                 width: grid.cellWidth
                 height: grid.cellHeight
@@ -64,7 +68,11 @@ Rectangle {
                 HistoryCard {
                     width: grid.cardWidth
                     height: page.cardHeight
-                    record: cell.modelData
+                    vodName: cell.vodName
+                    vodPic: cell.vodPic
+                    newContinue: cell.newContinue
+                    episode: cell.episode
+                    nowTimeStr: cell.nowTimeStr
                     onOpen: HistoryController.onSelectHistory(cell.index)
                     onRemove: HistoryController.onDeleteHistory(cell.index)
                 }
@@ -76,7 +84,11 @@ Rectangle {
         id: card
         objectName: "historyCard"
 
-        property var record: ({})
+        property string vodName
+        property string vodPic
+        property string newContinue
+        property string episode
+        property string nowTimeStr
         signal open
         signal remove
 
@@ -97,7 +109,7 @@ Rectangle {
 
             NetImageCached {
                 anchors.fill: parent
-                source: card.record.vodPic ?? ""
+                source: card.vodPic
             }
             Rectangle {
                 anchors.left: parent.left
@@ -114,7 +126,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
-                text: card.record.newContinue ?? ""
+                text: card.newContinue
                 color: "white"
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
@@ -129,7 +141,7 @@ Rectangle {
             width: parent.width
             maximumLineCount: 1
             elide: Text.ElideRight
-            text: card.record.vodName ?? ""
+            text: card.vodName
             color: "#B3FFFFFF"
             font.family: Theme.fontFamily
             font.pixelSize: 16
@@ -149,7 +161,7 @@ Rectangle {
                 width: Math.min(implicitWidth, parent.width - positionText.implicitWidth - 8)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                text: Localization.format(qsTr("看至@episode"), {episode: card.record.episode ?? ""})
+                text: Localization.format(qsTr("看至@episode"), {episode: card.episode})
                 color: Theme.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
@@ -159,7 +171,7 @@ Rectangle {
                 objectName: "nowTime"
                 anchors.right: parent.right
                 maximumLineCount: 1
-                text: card.record.nowTimeStr ?? ""
+                text: card.nowTimeStr
                 color: Theme.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: 14

@@ -24,7 +24,10 @@ QString orEmpty(const std::optional<QString>& text) {
 } // namespace
 
 HistoryController::HistoryController(QObject* parent) : QObject(parent) {
-    connect(refreshController(), &RefreshController::itemsChanged, this, &HistoryController::itemsChanged);
+    connect(refreshController(), &RefreshController::itemsChanged, this, [this] {
+        _updateRows();
+        Q_EMIT itemsChanged();
+    });
 }
 
 HistoryController::~HistoryController() = default;
@@ -45,22 +48,16 @@ void HistoryController::onClose() {
     stopTokenListening();
 }
 
-QVariantList HistoryController::itemRows() const {
-    QVariantList rows;
+void HistoryController::_updateRows() {
+    QList<HistoryRow> rows;
     rows.reserve(items().size());
     for (const History& record : items()) {
         const auto& summary = record.vodSummary;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), orEmpty(record.id)},
-            {QStringLiteral("vodId"), orEmpty(record.vodId)},
-            {QStringLiteral("vodName"), orEmpty(record.vodName)},
-            {QStringLiteral("vodPic"), orEmpty(record.vodPic)},
-            {QStringLiteral("newContinue"), summary ? orEmpty(summary->newContinue) : QString()},
-            {QStringLiteral("episode"), orEmpty(record.episode)},
-            {QStringLiteral("nowTimeStr"), orEmpty(record.nowTimeStr())},
-        });
+        rows.append({orEmpty(record.id), orEmpty(record.vodId), orEmpty(record.vodName), orEmpty(record.vodPic),
+                     summary ? orEmpty(summary->newContinue) : QString(), orEmpty(record.episode),
+                     orEmpty(record.nowTimeStr())});
     }
-    return rows;
+    m_rows.setRows(rows);
 }
 
 QCoro::Task<> HistoryController::fetchData() {

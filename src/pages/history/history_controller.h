@@ -2,6 +2,7 @@
 
 #include "core/lifecycle.h"
 #include "core/registry.h"
+#include "history_rows.h"
 #include "models/history.h"
 #include "stores/token_listener.h"
 #include "utils/refreshable_mixin.h"
@@ -34,8 +35,9 @@ public:
     static HistoryController* create(QQmlEngine*, QJSEngine*);
 
     // The cards: {id, vodId, vodName, vodPic, newContinue, episode, nowTimeStr}.
-    Q_PROPERTY(QVariantList items READ itemRows NOTIFY itemsChanged)
-    [[nodiscard]] QVariantList itemRows() const;
+    // The cards as the view shows them, updated in place when the list changes.
+    Q_PROPERTY(HistoryModel* items READ rows CONSTANT)
+    [[nodiscard]] HistoryModel* rows() { return &m_rows; }
 
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY itemsChanged)
     [[nodiscard]] bool isEmpty() const { return items().isEmpty(); }
@@ -65,6 +67,9 @@ protected:
 private:
     // Bumped whenever the account changes: a load started for the previous one is dropped.
     quint64 m_generation = 0;
+    HistoryModel m_rows;
+
+    void _updateRows();
 };
 
 } // namespace vesnor

@@ -66,12 +66,12 @@ private Q_SLOTS:
         auto* controller = openPage();
         QVERIFY(controller);
         QCOMPARE(controller->items().size(), 2);
-        const QVariantMap card = controller->itemRows().at(0).toMap();
-        QCOMPARE(card.value("vodName").toString(), m_env.series(1).name);
-        QCOMPARE(card.value("episode").toString(), m_env.series(1).episodes.at(0).name);
-        QCOMPARE(card.value("nowTimeStr").toString(), QStringLiteral("01:02:05"));
-        QVERIFY(!card.value("newContinue").toString().isEmpty());
-        QVERIFY(!card.value("vodPic").toString().isEmpty());
+        const HistoryRow card = controller->rows()->row(0);
+        QCOMPARE(card.vodName, m_env.series(1).name);
+        QCOMPARE(card.episode, m_env.series(1).episodes.at(0).name);
+        QCOMPARE(card.nowTimeStr, QStringLiteral("01:02:05"));
+        QVERIFY(!card.newContinue.isEmpty());
+        QVERIFY(!card.vodPic.isEmpty());
         QCOMPARE(m_env.requests(ApiPaths::userHistoryIndex).first().jsonBody().value("limit").toInt(), 20);
         const auto& a = m_env.series(0);
         QCOMPARE(HistoryService::to()->getEpisodeHistory(QString::number(a.id), a.episodes.at(1).vurlId)->playPosition,
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(controller->isEmpty());
         QTRY_COMPARE(controller->items().size(), 2);
         QCOMPARE(session->token(), tokensAsked().last());
-        QCOMPARE(controller->itemRows().at(0).toMap().value("vodName").toString(), m_env.series(1).name);
+        QCOMPARE(controller->rows()->row(0).vodName, m_env.series(1).name);
     }
 };
 
