@@ -134,17 +134,18 @@ void VideoEngine::create(const Options& options) {
     mpv_observe_property(mpv, kVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, kIdle, "idle-active", MPV_FORMAT_FLAG);
-    d = std::move(p);
-    // Called on mpv's threads (and once at once, here): one queued drain at a time on the UI thread. Cleared in dispose() before
-    // the engine goes away, and mpv holds its lock while calling, so the engine is alive here.
+    // Called on mpv's threads: one queued drain at a time on the UI thread. The callback reads only the
+    // shared part it was given, never the engine's members, which the UI thread changes meanwhile. mpv
+    // calls it under its own lock and dispose() clears it first, so `engine` is alive whenever it runs.
     mpv_set_wakeup_callback(
         mpv,
         [](void* context) {
-            auto* engine = static_cast<VideoEngine*>(context);
-            if (!engine->d->wakeupQueued.exchange(true))
-                QMetaObject::invokeMethod(engine, &VideoEngine::drainEvents, Qt::QueuedConnection);
+            auto* shared = static_cast<Private*>(context);
+            if (!shared->wakeupQueued.exchange(true))
+                QMetaObject::invokeMethod(shared->engine, &VideoEngine::drainEvents, Qt::QueuedConnection);
         },
-        this);
+        p.get());
+    d = std::move(p);
 }
 
 bool VideoEngine::start() {
@@ -354,9 +355,10 @@ void VideoEngine::dispose() {
     }
     if (!d)
         return;
+    // No wakeup may run past this line: mpv holds its lock while calling one, and clearing waits for it.
+    mpv_set_wakeup_callback(d->mpv, nullptr, nullptr);
     const auto keep = std::move(d);
     keep->disposed = true;
-    mpv_set_wakeup_callback(keep->mpv, nullptr, nullptr);
     // A renderer may keep the core alive a little longer; nothing may be heard from it meanwhile.
     const char* stop[] = {"stop", nullptr};
     mpv_command_async(keep->mpv, 0, stop);

@@ -380,6 +380,25 @@ private Q_SLOTS:
         vesnor::test::await(std::move(opening));
     }
 
+    // mpv keeps waking the engine from its own threads while a clip loads and plays; disposing at any
+    // point of that must not race with a wakeup in flight (the sanitizer build runs this too).
+    void disposeRacesNoWakeup() {
+        for (int i = 0; i < 300; ++i) {
+            auto engine = std::make_unique<VideoEngine>();
+            auto opening = engine->open(m_clip720);
+            // From at once to well into playback: loading, first frame, position updates.
+            const int waitMs = (i % 6) * 12;
+            if (waitMs > 0)
+                QTest::qWait(waitMs);
+            engine->dispose();
+            QVERIFY(engine->isDisposed());
+            vesnor::test::await(std::move(opening)); // an open cut short by dispose still completes
+            if (i % 2 == 0)
+                QCoreApplication::processEvents(); // a drain queued before dispose finds nothing to do
+            engine.reset();
+        }
+    }
+
     void unplayableAddressesReportAnError_data() {
         QTest::addColumn<QString>("address");
         QTest::newRow("missing on the server") << m_server->httpBaseUrl().toString() + QStringLiteral("/media/v/1/720p/nothing.m3u8");
