@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cmath>
+
 namespace vesnor {
 
 Q_LOGGING_CATEGORY(lcConfig, "vesnor.config")
@@ -243,15 +245,20 @@ QCoro::Task<> ConfigService::_loadStatus() {
     QString failure;
     if (!response.error.isEmpty()) {
         failure = response.error;
+    } else if (response.status < 200 || response.status > 299) {
+        // An error page (a captive portal, a gateway's own answer) says nothing about this client.
+        failure = QStringLiteral("HTTP %1").arg(response.status);
     } else {
         QJsonParseError parseError;
         const auto doc = QJsonDocument::fromJson(response.body, &parseError);
         const QJsonValue status = doc.object().value(QStringLiteral("status"));
+        const bool absent = status.isUndefined() || status.isNull();
+        const bool integer = status.isDouble() && std::trunc(status.toDouble()) == status.toDouble();
         if (parseError.error != QJsonParseError::NoError || !doc.isObject())
             failure = QStringLiteral("not JSON: ") + parseError.errorString();
-        else if (!status.isUndefined() && !status.isNull() && !status.isDouble())
+        else if (!absent && !integer)
             failure = QStringLiteral("\"status\" is not an integer");
-        else if (status.isUndefined() || status.isNull() || status.toInteger() == 0) {
+        else if (absent || status.toDouble() == 0) {
             qCInfo(lcConfig) << "the service asked this client to stop";
             if (m_platform.process)
                 m_platform.process->exit(0);

@@ -254,6 +254,12 @@ private Q_SLOTS:
         QTest::newRow("html runs") << QByteArray("<html>busy</html>") << 200 << false;
         QTest::newRow("text status runs") << QByteArray(R"({"status":"0"})") << 200 << false;
         QTest::newRow("server error page runs") << QByteArray("oops") << 500 << false;
+        QTest::newRow("gateway message runs") << QByteArray(R"({"message":"Bad Gateway"})") << 502 << false;
+        QTest::newRow("not found without status runs") << QByteArray("{}") << 404 << false;
+        QTest::newRow("error page saying 0 runs") << QByteArray(R"({"status":0})") << 503 << false;
+        QTest::newRow("fraction runs") << QByteArray(R"({"status":0.5})") << 200 << false;
+        QTest::newRow("null status ends") << QByteArray(R"({"status":null})") << 200 << true;
+        QTest::newRow("no content with status 0 ends") << QByteArray(R"({"status":0})") << 203 << true;
     }
     void statusCheck() {
         QFETCH(QByteArray, body);
