@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QThread>
 
@@ -164,6 +166,7 @@ struct TokenRequest {
 } // namespace
 
 struct StorageService::Private {
+    StorageService* service = nullptr;
     Options options;
     storage::ValueMap values;
     std::unique_ptr<StorageWriter> writer;
@@ -175,9 +178,14 @@ struct StorageService::Private {
     bool tokenInKeychain = false;
     std::deque<TokenRequest> tokenQueue;
     bool tokenPumpRunning = false;
+    // The token is in a keychain that did not answer at open: asked again until it does.
+    bool tokenPending = false;
 
     QCoro::Task<> open();
     QCoro::Task<> openToken();
+    QCoro::Task<> retryToken();
+    void settleToken();
+    void markTokenInKeychain(bool inKeychain);
     QFuture<bool> request(const QString& key, std::optional<StoredValue> value);
     QFuture<bool> requestToken(TokenRequest::Type type, StoredValue value = {});
     QCoro::Task<> pumpToken();
@@ -205,21 +213,32 @@ QCoro::Task<> StorageService::Private::openToken() {
         co_return;
     }
     const KeychainResult read = co_await keychain->read(options.keychainKey);
+    const bool plainToken = values.contains(StorageKeys::token);
     if (!read.answered()) {
+        if (!plainToken && values.contains(StorageKeys::tokenInKeychain)) {
+            // A slow or stuck keychain is not an empty one: the account waits for it.
+            qCWarning(lcStorage).noquote()
+                << "The system keychain holding the sign-in token did not answer (" + read.message +
+                       "); asking again";
+            tokenPending = true;
+            detach(retryToken());
+            co_return;
+        }
         qCWarning(lcStorage).noquote()
             << "No system keychain service answered (" + read.message + "); the sign-in token is kept in"
             << options.filePath;
         co_return;
     }
-    const auto plain = values.constFind(StorageKeys::token);
-    if (plain == values.constEnd()) {
+    if (!plainToken) {
         if (read.isOk())
             values.insert(StorageKeys::token, StoredValue::ofText(read.value));
         tokenInKeychain = true;
+        markTokenInKeychain(read.isOk());
         co_return;
     }
     // The store holds the newer token: it was written while no keychain answered.
-    const KeychainResult moved = co_await keychain->write(options.keychainKey, plain->asText());
+    const QString plain = values.value(StorageKeys::token).asText();
+    const KeychainResult moved = co_await keychain->write(options.keychainKey, plain);
     if (!moved.isOk()) {
         qCWarning(lcStorage).noquote()
             << "Could not move the sign-in token to the system keychain (" + moved.message + "); it stays in"
@@ -227,11 +246,59 @@ QCoro::Task<> StorageService::Private::openToken() {
         co_return;
     }
     tokenInKeychain = true;
+    markTokenInKeychain(true);
     if (co_await writer->enqueue(WriteOp{StorageKeys::token, std::nullopt}))
         qCInfo(lcStorage) << "Moved the sign-in token from the preference store to the system keychain";
     else
         qCWarning(lcStorage)
             << "The sign-in token is in the system keychain but could not be removed from the store";
+}
+
+void StorageService::Private::markTokenInKeychain(bool inKeychain) {
+    if (values.contains(StorageKeys::tokenInKeychain) == inKeychain)
+        return;
+    if (inKeychain) {
+        values.insert(StorageKeys::tokenInKeychain, StoredValue::ofBool(true));
+        writer->enqueue(WriteOp{StorageKeys::tokenInKeychain, StoredValue::ofBool(true)});
+    } else {
+        values.remove(StorageKeys::tokenInKeychain);
+        writer->enqueue(WriteOp{StorageKeys::tokenInKeychain, std::nullopt});
+    }
+}
+
+QCoro::Task<> StorageService::Private::retryToken() {
+    // Closing does not wait for this loop: after each wait it touches nothing of the service unless
+    // the service is still there and open. The keychain is held here, as a read may outlast both.
+    QPointer<StorageService> guard(service);
+    const std::shared_ptr<Keychain> keychain = options.keychain;
+    const QString entry = options.keychainKey;
+    const auto pause = options.keychainRetry;
+    while (tokenPending && !closed) {
+        co_await QCoro::sleepFor(pause);
+        if (!guard || !tokenPending || closed)
+            break;
+        const KeychainResult read = co_await keychain->read(entry);
+        if (!guard || !tokenPending || closed)
+            break;
+        if (!read.answered())
+            continue;
+        tokenInKeychain = true;
+        if (read.isOk()) {
+            qCInfo(lcStorage) << "The system keychain answered; the sign-in token is back";
+            values.insert(StorageKeys::token, StoredValue::ofText(read.value));
+            tokenPending = false;
+            Q_EMIT service->tokenChanged(read.value);
+        } else {
+            qCWarning(lcStorage) << "The system keychain answered without a sign-in token";
+            markTokenInKeychain(false);
+        }
+        settleToken();
+    }
+}
+
+void StorageService::Private::settleToken() {
+    tokenPending = false;
+    Q_EMIT service->tokenSettled();
 }
 
 QFuture<bool> StorageService::Private::request(const QString& key, std::optional<StoredValue> value) {
@@ -245,9 +312,16 @@ QFuture<bool> StorageService::Private::request(const QString& key, std::optional
         values.insert(key, *value);
     else
         values.remove(key);
-    if (key == StorageKeys::token)
-        return value ? requestToken(TokenRequest::Type::write, *value)
-                     : requestToken(TokenRequest::Type::remove);
+    if (key == StorageKeys::token) {
+        // A token written while the keychain's was awaited is the newer one.
+        const bool wasPending = tokenPending;
+        tokenPending = false;
+        QFuture<bool> done = value ? requestToken(TokenRequest::Type::write, *value)
+                                   : requestToken(TokenRequest::Type::remove);
+        if (wasPending)
+            Q_EMIT service->tokenSettled();
+        return done;
+    }
     return writer->enqueue(WriteOp{key, std::move(value)});
 }
 
@@ -280,6 +354,7 @@ QCoro::Task<> StorageService::Private::pumpToken() {
                     : co_await keychain->remove(options.keychainKey);
             if (result.isOk()) {
                 ok = handled = true;
+                markTokenInKeychain(next.type == TokenRequest::Type::write);
             } else {
                 tokenInKeychain = false;
                 qCWarning(lcStorage).noquote() << "The system keychain did not take the sign-in token (" +
@@ -307,6 +382,7 @@ void StorageService::Private::shutdown() {
     closed = true;
     // The token pump needs the event loop (the keychain answers through it); every keychain call
     // is bounded by its own time-out.
+    tokenPending = false; // the keychain's retries end
     while (tokenPumpRunning)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (writer)
@@ -316,6 +392,7 @@ void StorageService::Private::shutdown() {
 StorageService::StorageService(Options options, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Private>()) {
+    d->service = this;
     d->options = std::move(options);
     if (d->options.keychainKey.isEmpty())
         d->options.keychainKey = defaultKeychainKey(d->options.filePath);
@@ -329,6 +406,10 @@ QString StorageService::defaultKeychainKey(const QString& filePath) {
     const QByteArray path = QFileInfo(filePath).absoluteFilePath().toUtf8();
     const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("token-") + QString::fromLatin1(digest);
+}
+
+bool StorageService::isTokenPending() const {
+    return d->tokenPending;
 }
 
 QString StorageService::filePath() const {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,9 @@ inline const QString videoHistory = QStringLiteral("video_history");
 inline const QString customVideoConfig = QStringLiteral("custom_video_config");
 inline const QString userConfig = QStringLiteral("user_config");
 inline const QString adShowCounts = QStringLiteral("ad_show_counts");
+// Set while the sign-in token lives in the system keychain: a keychain that does not answer at start
+// then means "the token is there, wait for it", never "there is no token".
+inline const QString tokenInKeychain = QStringLiteral("token_in_keychain");
 } // namespace StorageKeys
 
 // The key-value preference store. All values are read into memory by init(), so reads are
@@ -47,6 +51,8 @@ public:
         QString filePath;                   // the SQLite file; its folder is created when missing
         std::shared_ptr<Keychain> keychain; // null: no keychain service, the token stays in the store
         QString keychainKey; // the token's entry name, unique per profile; empty: derived from filePath
+        // How long to wait before asking a keychain again that held the token and did not answer.
+        std::chrono::milliseconds keychainRetry = std::chrono::seconds(3);
     };
 
     // A keychain entry name for the token that differs between store files, so that profiles side
@@ -75,6 +81,11 @@ public:
 
     [[nodiscard]] QString filePath() const;
 
+    // True while the token is in a keychain that has not answered yet: the token reads as empty but
+    // is not absent. The store keeps asking; tokenSettled() follows once it knows (tokenChanged first
+    // when the keychain gave it), or when a new token was written meanwhile.
+    [[nodiscard]] bool isTokenPending() const;
+
     // Waits until every write handed over so far is on disk.
     QCoro::Task<> flush();
     void onClose() override; // finishes pending writes before the process goes on
@@ -82,6 +93,8 @@ public:
 Q_SIGNALS:
     // The sign-in token changed (written or removed); readers see the new value already.
     void tokenChanged(const QString& token);
+    // The token is no longer pending (see isTokenPending()).
+    void tokenSettled();
 
 private:
     struct Private;

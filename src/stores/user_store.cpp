@@ -8,6 +8,7 @@
 #include "storage/storage_service.h"
 #include "stores/token_listener.h"
 
+#include <QCoroSignal>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -166,6 +167,10 @@ void UserStore::onClose() {
 
 QCoro::Task<> UserStore::restoreSession() {
     QPointer<UserStore> guard(this);
+    if (m_token.isEmpty())
+        co_await _awaitKeychainToken();
+    if (!guard)
+        co_return;
     if (m_token.isEmpty()) {
         co_await tryLogin();
         if (!guard)
@@ -173,6 +178,22 @@ QCoro::Task<> UserStore::restoreSession() {
     }
     _loadStoredUserInfo();
     co_await _loadAvatar();
+}
+
+QCoro::Task<> UserStore::_awaitKeychainToken() {
+    // A keychain that holds the token but is slow to answer must not make this a guest: a guest's
+    // token would take the account's place in the keychain at the next start.
+    StorageService* storage = Registry::tryFind<StorageService>();
+    if (!storage || !storage->isTokenPending())
+        co_return;
+    qCInfo(lcUser) << "waiting for the system keychain to give the sign-in token";
+    QPointer<UserStore> guard(this);
+    co_await qCoro(storage, &StorageService::tokenSettled);
+    if (!guard || !m_token.isEmpty())
+        co_return;
+    // The account as it was at start, not a new sign-in: nothing to sync or clear.
+    m_lastToken = StorageStone::token();
+    _setToken(m_lastToken);
 }
 
 void UserStore::_loadStoredUserInfo() {

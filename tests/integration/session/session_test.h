@@ -60,6 +60,7 @@ private Q_SLOTS:
 
     // the store against the backend (test_session_store.cpp)
     void firstStartSignsTheDeviceInOnce();
+    void aSlowKeychainKeepsTheAccount();
     void tryLoginOutcomes_data();
     void tryLoginOutcomes();
     void loginAdoptsANewTokenOnly();

@@ -109,6 +109,51 @@ void TestSession::firstStartSignsTheDeviceInOnce() {
     QVERIFY(m_events.isEmpty());
 }
 
+// The keychain holds the account's token but does not answer at start (a keyring still unlocking, a
+// stuck service): the device must not become a guest, whose token would replace the account's.
+void TestSession::aSlowKeychainKeepsTheAccount() {
+    QString token;
+    const QString device = knownDevice(&token);
+    const QString entry = StorageService::defaultKeychainKey(m_backend.storeFile());
+    const auto keychain = m_backend.keychain();
+    openServices(device);
+    QVERIFY(await(StorageStone::setToken(token)));
+    QCOMPARE(keychain->entries.value(entry), token);
+
+    for (const bool answersLater : {true, false}) {
+        keychain->setMode(FakeKeychain::Mode::absent); // every call ends as a time-out does
+        auto* store = restart(device);
+        m_server->clearRequests();
+        Registry::markFirstFrameDrawn();
+        QTest::qWait(400);
+        QVERIFY(StorageService::to()->isTokenPending());
+        QVERIFY(store->token().isEmpty());
+        QCOMPARE(m_server->requests().size(), 0); // no guest sign-in, no sign-up
+        if (answersLater) {
+            // The keychain wakes up in this run: the account is back without a sign-in.
+            keychain->setMode(FakeKeychain::Mode::answering);
+            QTRY_COMPARE_WITH_TIMEOUT(store->token(), token, 10000);
+            QVERIFY(!StorageService::to()->isTokenPending());
+            QVERIFY(await(ApiProvider::to()->post(ApiPaths::appUserShowOne, {})).code == 200);
+            QCOMPARE(m_server->requests(QStringLiteral("/Pc") + ApiPaths::appUserShowOne).first().header("token"),
+                     token.toLatin1());
+        }
+        QCOMPARE(calls(ApiPaths::authenticationDeviceSignIn), 0);
+        QCOMPARE(calls(ApiPaths::authenticationDeviceSignUp), 0);
+        QCOMPARE(keychain->entries.value(entry), token);
+    }
+
+    // The next start, with the keychain answering at once: the account's token is still the one.
+    keychain->setMode(FakeKeychain::Mode::answering);
+    auto* store = restart(device);
+    Registry::markFirstFrameDrawn();
+    QTest::qWait(200);
+    QCOMPARE(store->token(), token);
+    QCOMPARE(StorageStone::token(), token);
+    QCOMPARE(keychain->entries.value(entry), token);
+    QCOMPARE(calls(ApiPaths::authenticationDeviceSignIn), 0);
+}
+
 void TestSession::tryLoginOutcomes_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("signedIn");

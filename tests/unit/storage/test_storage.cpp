@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -376,6 +377,41 @@ private Q_SLOTS:
         auto store = openStore(file, keychain);
         QCOMPARE(store->getString(StorageKeys::token), tokenMark + "newer");
         QCOMPARE(keychain->writes, writesBefore + 1); // moved once, not at every start
+    }
+
+    // A keychain that held the token and does not answer at open: the token is awaited, not absent;
+    // one written meanwhile is the newer one and outlives the keychain's late answer.
+    void aTokenWrittenWhileTheKeychainIsAwaitedWins() {
+        test::TempProfile profile;
+        const QString file = profile.file(QStringLiteral("store.sqlite"));
+        const QString entry = QStringLiteral("token-test");
+        auto keychain = makeKeychain(KeychainKind::answering);
+        {
+            auto store = openStore(file, keychain);
+            QVERIFY(test::await(store->setString(StorageKeys::token, tokenMark + "account")));
+        }
+        keychain->setMode(FakeKeychain::Mode::absent);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer.*asking again")));
+        {
+            StorageService::Options options{file, keychain, entry};
+            options.keychainRetry = std::chrono::milliseconds(50);
+            auto store = std::make_unique<StorageService>(options);
+            test::await(store->init());
+            QVERIFY(store->isTokenPending());
+            QCOMPARE(store->getString(StorageKeys::token), QString());
+            QSignalSpy settled(store.get(), &StorageService::tokenSettled);
+            QVERIFY(test::await(store->setString(StorageKeys::token, tokenMark + "newer")));
+            QCOMPARE(settled.count(), 1);
+            QVERIFY(!store->isTokenPending());
+            keychain->setMode(FakeKeychain::Mode::answering);
+            QTest::qWait(200);
+            QCOMPARE(store->getString(StorageKeys::token), tokenMark + "newer");
+            QCOMPARE(settled.count(), 1);
+        }
+        auto reopened = openStore(file, keychain);
+        QCOMPARE(reopened->getString(StorageKeys::token), tokenMark + "newer");
+        QCOMPARE(keychain->entries.value(entry), tokenMark + "newer");
+        QVERIFY(!reopened->isTokenPending());
     }
 
     void noKeychainServiceIsReportedInOneLogLine() {
