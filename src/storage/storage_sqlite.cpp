@@ -78,10 +78,18 @@ void SqliteStore::close() {
 OpenOutcome SqliteStore::open() {
     OpenOutcome outcome;
     const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath())) {
-        outcome.error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
-        return outcome;
+    const QString folder = info.absolutePath();
+    // The store may hold the sign-in token (when no keychain answers): only its owner reads it.
+    constexpr auto ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                     QFile::WriteUser | QFile::ExeUser;
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder)) {
+            outcome.error = QStringLiteral("cannot create the folder %1").arg(folder);
+            return outcome;
+        }
+        QFile::setPermissions(folder, ownerOnlyFolder);
     }
+    restrictToOwner();
     // At most one file is moved aside per start: if a fresh store fails as well, something other
     // than the file is wrong and moving more files would only hide it.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -110,14 +118,37 @@ OpenOutcome SqliteStore::open() {
     return outcome;
 }
 
+void SqliteStore::restrictToOwner() const {
+    // Nobody but the owner may read the store; what the owner may do is left as it is. SQLite gives
+    // its log files the store's permissions; the ones already there are set as well.
+    constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+    if (!QFileInfo::exists(m_filePath)) {
+        QFile file(m_filePath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QFileInfo file(m_filePath + QLatin1String(suffix));
+        if (file.isFile() && (file.permissions() & others))
+            QFile::setPermissions(file.filePath(), file.permissions() & ~others);
+    }
+}
+
 namespace {
 
-// Busy or locked: another process holds the file; out of memory or disk full: the machine, not the
-// file. Moving the store aside would not help and would hide the user's data for no reason.
+// Only a file SQLite finds malformed, or one that is not a database at all, is damaged. Everything
+// else is the machine or the folder, not the file: busy or locked (another process holds it), out of
+// memory or disk full, an I/O error, a read-only file or folder, a file that cannot be opened,
+// missing permissions. Moving the store aside would not help and would look like a reset to the user.
 bool isFatal(const QSqlError& error) {
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
-    return isNumber && (code == 5 || code == 6 || code == 7 || code == 13);
+    constexpr int kCorrupt = 11;
+    constexpr int kNotADatabase = 26;
+    return !isNumber || (code != kCorrupt && code != kNotADatabase);
 }
 
 } // namespace
@@ -210,6 +241,8 @@ SqliteStore::Check SqliteStore::tryOpen(OpenOutcome& outcome, QString* problem) 
     }
     if (const Check loaded = load(outcome.values, problem); loaded != Check::ok)
         return loaded;
+    if (const Check writable = probeWrite(problem); writable != Check::ok)
+        return writable;
 
     m_upsert.emplace(m_db);
     m_delete.emplace(m_db);
@@ -217,24 +250,45 @@ SqliteStore::Check SqliteStore::tryOpen(OpenOutcome& outcome, QString* problem) 
             QStringLiteral("INSERT INTO preferences (key, kind, value) VALUES (?, ?, ?) "
                            "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value")) ||
         !m_delete->prepare(QStringLiteral("DELETE FROM preferences WHERE key = ?"))) {
-        *problem = QStringLiteral("preparing the statements: ") + m_upsert->lastError().text() +
-                   m_delete->lastError().text();
-        return Check::damaged;
+        const QSqlError error = m_upsert->lastError().isValid() ? m_upsert->lastError() : m_delete->lastError();
+        *problem = QStringLiteral("preparing the statements: ") + error.text();
+        return isFatal(error) ? Check::fatal : Check::damaged;
     }
     return Check::ok;
+}
+
+SqliteStore::Check SqliteStore::probeWrite(QString* problem) {
+    // SQLite opens a file it may not write read-only without a word; every later write would then
+    // fail. A write that is rolled back at once finds out now, and leaves nothing behind.
+    if (!m_db.transaction()) {
+        *problem = QStringLiteral("the store cannot be written: ") + m_db.lastError().text();
+        return isFatal(m_db.lastError()) ? Check::fatal : Check::damaged;
+    }
+    QSqlQuery query(m_db);
+    const bool written =
+        query.exec(QStringLiteral("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES ('', 'text', '')"));
+    const QSqlError error = query.lastError();
+    query.finish();
+    m_db.rollback();
+    if (written)
+        return Check::ok;
+    *problem = QStringLiteral("the store cannot be written: ") + error.text();
+    return isFatal(error) ? Check::fatal : Check::damaged;
 }
 
 SqliteStore::Check SqliteStore::migrate(int from, QString* problem) {
     // One step per schema version, each in its own transaction ending with the new user_version,
     // so a crash in the middle leaves the store at a version it can continue from.
-    if (from < 1 && !migrateTo1(problem))
-        return Check::damaged;
+    QSqlError error;
+    if (from < 1 && !migrateTo1(problem, &error))
+        return isFatal(error) ? Check::fatal : Check::damaged;
     return Check::ok;
 }
 
-bool SqliteStore::migrateTo1(QString* problem) {
+bool SqliteStore::migrateTo1(QString* problem, QSqlError* error) {
     if (!m_db.transaction()) {
-        *problem = m_db.lastError().text();
+        *error = m_db.lastError();
+        *problem = error->text();
         return false;
     }
     QSqlQuery query(m_db);
@@ -245,14 +299,16 @@ bool SqliteStore::migrateTo1(QString* problem) {
                                               ") WITHOUT ROWID")) &&
                     query.exec(QStringLiteral("PRAGMA user_version = 1"));
     if (!ok) {
-        *problem = QStringLiteral("migrating to schema 1: ") + query.lastError().text();
+        *error = query.lastError();
+        *problem = QStringLiteral("migrating to schema 1: ") + error->text();
         query.finish();
         m_db.rollback();
         return false;
     }
     query.finish();
     if (!m_db.commit()) {
-        *problem = QStringLiteral("migrating to schema 1: ") + m_db.lastError().text();
+        *error = m_db.lastError();
+        *problem = QStringLiteral("migrating to schema 1: ") + error->text();
         m_db.rollback();
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,9 @@ private:
     Check inspect(QString* problem);
     Check tryOpen(OpenOutcome& outcome, QString* problem);
     Check migrate(int from, QString* problem);
-    bool migrateTo1(QString* problem);
+    Check probeWrite(QString* problem);
+    void restrictToOwner() const;
+    bool migrateTo1(QString* problem, QSqlError* error);
     Check load(ValueMap& values, QString* problem);
     void close();
     std::optional<QString> keepAside(const QString& reason);

@@ -57,6 +57,32 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Takes write access to a file or folder away for as long as it lives, from whoever runs the test:
+// under root, who ignores permissions, the process acts as an unprivileged user meanwhile (every
+// thread of it), and the folders above the path are opened up for that user to reach it.
+class ActingUser {
+public:
+    struct Setup {
+        QString path;
+        bool folder = false;
+        bool active = false;
+    };
+    [[nodiscard]] static Setup readOnlyFile(const QString& file) { return {file, false, true}; }
+    // The folder's files stay writable; new files cannot be made in it.
+    [[nodiscard]] static Setup readOnlyFolder(const QString& folder) { return {folder, true, true}; }
+    [[nodiscard]] static Setup unchanged() { return {}; }
+
+    explicit ActingUser(Setup setup);
+    ~ActingUser();
+    ActingUser(const ActingUser&) = delete;
+    ActingUser& operator=(const ActingUser&) = delete;
+
+private:
+    Setup m_setup;
+    QList<QPair<QString, uint>> m_modes; // what to put back, in reverse order
+    bool m_switched = false;
+};
+
 // Opens a store the way start-up does and registers it.
 StorageService* putStorage(const StorageService::Options& options);
 

@@ -590,6 +590,89 @@ private Q_SLOTS:
         QCOMPARE(readAll(profile.file(aside[0])), original);
     }
 
+    // What the machine refuses (permissions, a folder in the file's place) is not a damaged store:
+    // the file stays where it is, untouched, and opening fails with the reason. Only a file SQLite
+    // finds malformed or not a database is moved aside.
+    void environmentErrorsAreNotDamage_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("read-only file") << "read-only file" << false;
+        QTest::newRow("read-only folder") << "read-only folder" << false;
+        QTest::newRow("a folder in the file's place") << "folder" << false;
+        QTest::newRow("corrupt bytes") << "corrupt" << true;
+    }
+    void environmentErrorsAreNotDamage() {
+        QFETCH(QString, state);
+        QFETCH(bool, opens);
+        test::TempProfile profile;
+        const QString folder = profile.path() + QStringLiteral("/p");
+        const QString file = folder + QStringLiteral("/store.sqlite");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            auto store = openStore(file);
+            QVERIFY(test::await(store->setString(StorageKeys::locale, QStringLiteral("zh_TW"))));
+        }
+        if (state == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        } else if (state == QLatin1String("corrupt")) {
+            writeFile(file, QByteArray(8192, '\x5A'));
+        }
+        const QByteArray before = QFileInfo(file).isFile() ? readAll(file) : QByteArray();
+        // The checks run as a user the permissions apply to (root ignores them).
+        test::ActingUser user(state == QLatin1String("read-only file")     ? test::ActingUser::readOnlyFile(file)
+                              : state == QLatin1String("read-only folder") ? test::ActingUser::readOnlyFolder(folder)
+                                                                           : test::ActingUser::unchanged());
+        if (opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be used.*kept as")));
+        else
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("打开存储失败")));
+        StorageService store({file, {}, {}});
+        QString error;
+        test::await([&]() -> QCoro::Task<> {
+            try {
+                co_await store.init();
+            } catch (const std::runtime_error& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }());
+        QCOMPARE(error.isEmpty(), opens);
+        QCOMPARE(keptAside(folder, QStringLiteral("damaged")).isEmpty(), !opens);
+        if (!opens) {
+            QVERIFY2(error.contains(file), qPrintable(error));
+            if (!before.isEmpty())
+                QCOMPARE(readAll(file), before);
+            QVERIFY(!test::await(store.setString(StorageKeys::locale, QStringLiteral("zh_CN"))));
+        } else {
+            QVERIFY(test::await(store.setString(StorageKeys::locale, QStringLiteral("zh_CN"))));
+        }
+    }
+
+    // The store may hold the sign-in token: its folder, when the store makes it, and its files are
+    // the owner's only, also for a store an earlier version left readable to others.
+    void theStoreIsTheOwnersOnly() {
+        test::TempProfile profile;
+        const QString folder = profile.path() + QStringLiteral("/made/profile");
+        const QString file = folder + QStringLiteral("/store.sqlite");
+        constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        constexpr auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+        const auto mask = [](QFile::Permissions p) {
+            return p & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser); // the "user" flags mirror the owner's
+        };
+        {
+            auto store = openStore(file);
+            QVERIFY(test::await(store->setString(StorageKeys::locale, QStringLiteral("zh_TW"))));
+            QCOMPARE(mask(QFile::permissions(folder)), ownerFolder);
+            QCOMPARE(mask(QFile::permissions(file)), ownerFile);
+            if (QFile::exists(file + "-wal"))
+                QCOMPARE(mask(QFile::permissions(file + "-wal")), ownerFile);
+        }
+        QVERIFY(QFile::setPermissions(file, ownerFile | QFile::ReadGroup | QFile::ReadOther));
+        auto store = openStore(file);
+        QCOMPARE(mask(QFile::permissions(file)), ownerFile);
+        QCOMPARE(store->getString(StorageKeys::locale), QStringLiteral("zh_TW"));
+    }
+
     void aStoreThatCannotBeCreatedEndsStartUp() {
         test::TempProfile profile;
         writeFile(profile.file(QStringLiteral("not_a_folder")), "x");
