@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << error << Qt::endl;
         return 1;
     }
-    const int code = QGuiApplication::exec();
+    int code = QGuiApplication::exec();
+    // Closing the window that says why start-up failed still ends the run as a failure.
+    if (shell.failed() && code == 0)
+        code = 1;
     shell.shutdown();
     return code;
 }

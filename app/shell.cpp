@@ -2,6 +2,7 @@
 
 #include "demo.h"
 #include "global.h"
+#include "i18n/context_free_translator.h"
 #include "page_wiring.h"
 
 #include "core/app_options.h"
@@ -19,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -83,9 +85,17 @@ QCoro::Task<> Shell::run() {
         // The frame's controllers are there before the frame is built.
         registerRootFrame();
     } catch (...) {
-        // The shell is not started; the crash path records what it can.
+        // The shell is not started; the crash path records what it can, the viewer is told why.
         m_failed = true;
         reportCurrentException();
+        QString reason;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        showFailure(reason);
         co_return;
     }
     LocalizationService::to()->setEngine(m_engine.get());
@@ -118,6 +128,39 @@ QCoro::Task<> Shell::run() {
     });
     m_window->setProperty("ready", true);
     StartupPhases::mark("root frame built");
+}
+
+void Shell::showFailure(const QString& reason) {
+    QTextStream(stderr) << "Vesnor could not start: " << reason << Qt::endl;
+    // The language service may be what failed to come up: the message follows the system's language.
+    if (!Registry::tryFind<LocalizationService>()) {
+        m_failureTranslator = std::make_unique<ContextFreeTranslator>();
+        const QLocale system = QLocale::system();
+        const bool traditional = system.script() == QLocale::TraditionalChineseScript ||
+                                 system.territory() == QLocale::Taiwan || system.territory() == QLocale::HongKong ||
+                                 system.territory() == QLocale::Macau;
+        m_failureTranslator->setLocaleName(traditional ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN"));
+        QCoreApplication::installTranslator(m_failureTranslator.get());
+        m_engine->retranslate();
+    }
+    if (!m_window) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    m_window->setProperty("failure", reason.isEmpty() ? QStringLiteral("?") : reason);
+    m_window->show();
+    m_window->requestActivate();
+    const auto& options = AppOptionsHolder::get();
+    if (!options.capture.isEmpty()) {
+        QTimer::singleShot(options.captureAfterMs, m_window, [window = m_window, file = options.capture] {
+            const QImage image = window->grabWindow();
+            const bool ok = !image.isNull() && image.save(file, "PNG");
+            QTextStream(stdout) << (ok ? "captured " : "capture failed ") << file << Qt::endl;
+        });
+    }
+    // The viewer reads it and leaves with the button or by closing the window; unattended, the
+    // process does not linger.
+    QTimer::singleShot(kFailureShownMs, m_window, [] { QCoreApplication::exit(1); });
 }
 
 QCoro::Task<bool> Shell::ready() {

@@ -9,6 +9,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 
 namespace vesnor {
+class ContextFreeTranslator;
 class NetworkImageFactory;
 namespace devserver {
 class DevServer;
@@ -29,6 +30,9 @@ public:
     // Completes once the root frame is being drawn (or start-up failed).
     QCoro::Task<bool> ready();
 
+    // Start-up failed: the window says why, and the process ends with a non-zero code.
+    [[nodiscard]] bool failed() const { return m_failed; }
+
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
     [[nodiscard]] QQmlApplicationEngine* engine() const { return m_engine.get(); }
     [[nodiscard]] devserver::DevServer* demoBackend() const { return m_demo.get(); }
@@ -38,6 +42,7 @@ public:
 
 private:
     QCoro::Task<> run();
+    void showFailure(const QString& reason);
 
     std::unique_ptr<devserver::DevServer> m_demo;
     std::unique_ptr<NetworkImageFactory> m_imageFactory; // outlives the engine that uses it
@@ -46,6 +51,8 @@ private:
     bool m_demoMedia = true;
     bool m_started = false;
     bool m_failed = false;
+    std::unique_ptr<ContextFreeTranslator> m_failureTranslator;
+    static constexpr int kFailureShownMs = 10000;
 };
 
 } // namespace vesnor

@@ -9,6 +9,10 @@
 #include "fake_platform.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <map>
@@ -280,6 +284,54 @@ private Q_SLOTS:
         toolBar->hideOverlayWithDelay(OverlayType::menu);
         QTRY_VERIFY_WITH_TIMEOUT(!toolBar->menuShown(), 1000);
     }
+
+#ifdef VESNOR_CLIENT_PATH
+    // A profile the store cannot live in: the client says so in its window and ends as a failure,
+    // instead of running on behind an invisible window.
+    void anUnusableProfileEndsStartUpWithAMessage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("profile under a file") << "under a file" << "cannot create the folder";
+        QTest::newRow("a folder where the store goes") << "folder store" << "disk I/O error";
+    }
+    void anUnusableProfileEndsStartUpWithAMessage() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        test::TempProfile scratch;
+        QString profile = scratch.path() + QStringLiteral("/profile");
+        if (kind == QLatin1String("under a file")) {
+            QFile file(scratch.file(QStringLiteral("file")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            profile = file.fileName() + QStringLiteral("/profile");
+        } else {
+            QVERIFY(QDir().mkpath(profile + QStringLiteral("/store.sqlite")));
+        }
+        const QString picture = scratch.file(QStringLiteral("failure.png"));
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        client.setProcessEnvironment(env);
+        client.start(QStringLiteral(VESNOR_CLIENT_PATH),
+                     {QStringLiteral("--profile"), profile, QStringLiteral("--capture"), picture,
+                      QStringLiteral("--capture-after"), QStringLiteral("300")});
+        QVERIFY(client.waitForStarted());
+        QVERIFY(client.waitForFinished(30000));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 1);
+        const QString errors = QString::fromUtf8(client.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("could not start")) && errors.contains(reason), qPrintable(errors));
+        // The window showed the message: text drawn in its middle, on the opaque page colour.
+        QImage image(picture);
+        QVERIFY2(!image.isNull(), qPrintable(QString::fromUtf8(client.readAllStandardOutput())));
+        const QColor page = image.pixelColor(4, 4);
+        QCOMPARE(page.alpha(), 255);
+        int bright = 0;
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                bright += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+        QVERIFY2(bright > 200, qPrintable(QString::number(bright)));
+    }
+#endif
 };
 
 QTEST_MAIN(TestShell)
