@@ -30,6 +30,7 @@ struct Api {
     decltype(&::mpv_command_async) command_async = nullptr;
     decltype(&::mpv_set_property_async) set_property_async = nullptr;
     decltype(&::mpv_get_property) get_property = nullptr;
+    decltype(&::mpv_free) free = nullptr;
     decltype(&::mpv_get_property_async) get_property_async = nullptr;
     decltype(&::mpv_render_context_create) render_context_create = nullptr;
     decltype(&::mpv_render_context_free) render_context_free = nullptr;
@@ -89,6 +90,7 @@ bool loadNow() {
          resolve(*library, "mpv_command_async", a.command_async) &&
          resolve(*library, "mpv_set_property_async", a.set_property_async) &&
          resolve(*library, "mpv_get_property", a.get_property) &&
+         resolve(*library, "mpv_free", a.free) &&
          resolve(*library, "mpv_get_property_async", a.get_property_async) &&
          resolve(*library, "mpv_render_context_create", a.render_context_create) &&
          resolve(*library, "mpv_render_context_free", a.render_context_free) &&
@@ -203,6 +205,7 @@ int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char*
 int mpv_get_property(mpv_handle* ctx, const char* name, mpv_format format, void* data) {
     return call<&Api::get_property>(ctx, name, format, data);
 }
+void mpv_free(void* data) { call<&Api::free>(data); }
 int mpv_get_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format) {
     return call<&Api::get_property_async>(ctx, reply_userdata, name, format);
 }

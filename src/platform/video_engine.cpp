@@ -119,6 +119,14 @@ void VideoEngine::create(const Options& options) {
     setOption(mpv, "demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,data,hls,httpproxy]");
     setOption(mpv, "load-unsafe-playlists", "no");
     setOption(mpv, "audio-client-name", "Vesnor");
+    // Subtitles: white text, centred, on a black box at 67 % (no outline, no shadow). Their size
+    // and the box's padding follow the view (see setSubtitleMargins).
+    setOption(mpv, "sub-color", "#FFFFFFFF");
+    setOption(mpv, "sub-back-color", "#AB000000");
+    setOption(mpv, "sub-border-color", "#00000000");
+    setOption(mpv, "sub-shadow-offset", "0");
+    setOption(mpv, "sub-align-x", "center");
+    setOption(mpv, "sub-justify", "center");
 
     if (const int rc = mpv_initialize(mpv); rc < 0) {
         qCWarning(lcEngine) << "the playback engine could not start:" << mpv_error_string(rc);
@@ -201,6 +209,22 @@ void VideoEngine::setSubtitleMargins(double side, double bottom, double viewHeig
     };
     setInt("sub-margin-x", scaled(side, 300));
     setInt("sub-margin-y", scaled(bottom, 600));
+    // Text 32 pixels tall in the view. The box around it reaches 0.2 of the size above and below
+    // each line (its padding is the outline's width), so a line with its box is 1.4 sizes high.
+    constexpr double kFontPixels = 32;
+    setDouble("sub-font-size", kFontPixels * kReference / viewHeight);
+    setDouble("sub-border-size", 0.2 * kFontPixels * kReference / viewHeight);
+}
+
+QString VideoEngine::propertyText(const char* name) const {
+    if (!d)
+        return {};
+    char* text = nullptr;
+    if (mpv_get_property(d->mpv, name, MPV_FORMAT_STRING, &text) < 0 || !text)
+        return {};
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
 }
 
 QPoint VideoEngine::subtitleMargins() const {

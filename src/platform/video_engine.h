@@ -73,6 +73,8 @@ public:
     // The margins mpv applies, in its subtitle units (a 720-line reference): x is the side margin,
     // y the bottom one. (0, 0) without an engine.
     [[nodiscard]] QPoint subtitleMargins() const;
+    // An mpv property as mpv writes it (for diagnostics and tests); empty without an engine.
+    [[nodiscard]] QString propertyText(const char* name) const;
     // Releases the engine; every later call does nothing. Safe while a frame is being drawn.
     void dispose();
     // False while the engine waits for its library (see MpvLibrary::setDeferred); started() follows.

@@ -382,6 +382,29 @@ private Q_SLOTS:
 
     // mpv keeps waking the engine from its own threads while a clip loads and plays; disposing at any
     // point of that must not race with a wakeup in flight (the sanitizer build runs this too).
+    void subtitlesAreWhiteOnADarkBoxAtThirtyTwoPixels_data() {
+        QTest::addColumn<double>("viewHeight");
+        QTest::newRow("720 tall") << 720.0;
+        QTest::newRow("540 tall") << 540.0;
+        QTest::newRow("1080 tall") << 1080.0;
+    }
+    void subtitlesAreWhiteOnADarkBoxAtThirtyTwoPixels() {
+        QFETCH(double, viewHeight);
+        VideoEngine engine;
+        QVERIFY(engine.isStarted());
+        engine.setSubtitleMargins(16, 24, viewHeight);
+        // mpv measures subtitles against a 720-line view: 32 pixels of this view, whatever its height.
+        const auto near = [&](const char* name, double expected) {
+            return qAbs(engine.propertyText(name).toDouble() - expected) < 1e-3; // mpv keeps floats
+        };
+        QTRY_VERIFY(near("sub-font-size", 32 * 720 / viewHeight));
+        QVERIFY(near("sub-border-size", 0.2 * 32 * 720 / viewHeight));
+        QCOMPARE(engine.propertyText("sub-color"), QStringLiteral("#FFFFFFFF"));
+        QCOMPARE(engine.propertyText("sub-back-color"), QStringLiteral("#AB000000")); // black at 67 %
+        QCOMPARE(engine.propertyText("sub-border-color"), QStringLiteral("#00000000"));
+        QCOMPARE(engine.propertyText("sub-align-x"), QStringLiteral("center"));
+    }
+
     void disposeRacesNoWakeup() {
         for (int i = 0; i < 300; ++i) {
             auto engine = std::make_unique<VideoEngine>();
