@@ -6,6 +6,8 @@
 #include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vesnor {
 
 namespace {
@@ -23,6 +25,9 @@ public:
         , m_timeouts(timeouts) {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { expire(); });
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] { expire(); });
+        m_deadline.start(timeouts.overall);
         QObject::connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
             if (m_phase == Phase::receiving)
                 return;
@@ -36,16 +41,28 @@ public:
                 enter(Phase::waiting);
         });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving); });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Phase::receiving); });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            // A stated length over the limit is refused before its body comes; one that is not
+            // stated is cut off once it passes the limit.
+            if (std::max(received, total) > m_timeouts.maxBodyBytes) {
+                abortTooLarge();
+                return;
+            }
+            enter(Phase::receiving);
+        });
         QObject::connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
             for (const auto& error : errors)
                 m_sslErrors << error.errorString();
         });
-        QObject::connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
+        QObject::connect(reply, &QNetworkReply::finished, this, [this] {
+            m_timer.stop();
+            m_deadline.stop();
+        });
         enter(Phase::connecting);
     }
 
     [[nodiscard]] std::optional<ApiErrorKind> timedOut() const { return m_timedOut; }
+    [[nodiscard]] bool tooLarge() const { return m_tooLarge; }
     [[nodiscard]] const QStringList& sslErrors() const { return m_sslErrors; }
 
 private:
@@ -66,10 +83,23 @@ private:
         m_reply->abort();
     }
 
+    void abortTooLarge() {
+        if (m_tooLarge)
+            return;
+        // Marked even when the reply has already finished: its answer is not read either way.
+        m_tooLarge = true;
+        m_timer.stop();
+        m_deadline.stop();
+        if (m_reply && !m_reply->isFinished())
+            m_reply->abort();
+    }
+
     QPointer<QNetworkReply> m_reply;
     ApiTimeouts m_timeouts;
     QTimer m_timer;
+    QTimer m_deadline;
     Phase m_phase = Phase::connecting;
+    bool m_tooLarge = false;
     std::optional<ApiErrorKind> m_timedOut;
     QStringList m_sslErrors;
 };
@@ -128,6 +158,10 @@ QCoro::Task<TransferOutcome> awaitReply(QNetworkReply* reply, ApiTimeouts timeou
         co_await reply;
     if (!guard)
         co_return ApiError{ApiErrorKind::cancel, std::nullopt, QStringLiteral("request dropped")};
+    // Progress reports may come after the whole answer did; what is buffered counts too.
+    if ((watchdog && watchdog->tooLarge()) || reply->bytesAvailable() > timeouts.maxBodyBytes)
+        co_return ApiError{ApiErrorKind::unknown, std::nullopt,
+                           QStringLiteral("answer larger than %1 bytes from %2").arg(timeouts.maxBodyBytes).arg(domain)};
     const auto timedOut = watchdog ? watchdog->timedOut() : std::nullopt;
     auto outcome = classifyReply(reply, timedOut, domain);
     if (watchdog && !watchdog->sslErrors().isEmpty()) {

@@ -17,6 +17,10 @@ struct ApiTimeouts {
     std::chrono::milliseconds connect{60000}; // until the response headers arrive
     std::chrono::milliseconds receive{60000}; // between two pieces of the response body
     std::chrono::milliseconds send{60000};    // between two pieces of the request body
+    // The whole exchange, however steadily the answer trickles in.
+    std::chrono::milliseconds overall{180000};
+    // An answer larger than this is abandoned as it arrives (the largest real one is under 1 MB).
+    qint64 maxBodyBytes = 8 * 1024 * 1024;
 };
 
 using TransferOutcome = std::variant<ApiResponse, ApiError>;

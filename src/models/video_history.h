@@ -15,6 +15,9 @@ namespace vesnor {
 // One local watch-history record, one per title and episode; the player resumes from its position.
 // The list of them is stored as a JSON array of the written forms.
 struct VideoHistory {
+    // Longer than any video lasts (a thousand hours); positions from outside are kept within it.
+    static constexpr qint64 kMaxPositionSeconds = 1000LL * 3600;
+
     std::optional<VodInfo> vodInfo;         // the title as it was when watched
     std::optional<qint64> vurlId;           // episode id
     std::optional<QString> vurlName;        // episode name

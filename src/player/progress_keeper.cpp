@@ -28,7 +28,8 @@ std::optional<qint64> ProgressKeeper::savedPosition() const {
     const auto record = m_services.history->getEpisodeHistory(*info->vodInfo->vodId, m_title.currentPlayUrlId());
     if (!record || !record->playPosition)
         return std::nullopt;
-    return *record->playPosition;
+    // The stored list is read as it was written, whatever wrote it: kept within a video's length.
+    return std::clamp<qint64>(*record->playPosition, 0, VideoHistory::kMaxPositionSeconds);
 }
 
 std::optional<qint64> ProgressKeeper::resumePoint() const {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -28,10 +29,12 @@ QString errorText(const std::exception& e) {
     throw std::runtime_error((QStringLiteral("Exception: ") + result.messageText()).toStdString());
 }
 
+// A position the server sent, in whole seconds. Kept within what any video can last, so the resume
+// arithmetic never overflows; a negative one is the start.
 std::optional<qint64> parseWholeNumber(const QString& text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return ok ? std::optional<qint64>(std::clamp<qint64>(value, 0, VideoHistory::kMaxPositionSeconds)) : std::nullopt;
 }
 
 } // namespace

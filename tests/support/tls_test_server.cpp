@@ -283,19 +283,42 @@ void TlsTestServer::write(QSslSocket* socket, const Reply& reply) {
         return;
     case Reply::Action::respond:
     case Reply::Action::stall:
+    case Reply::Action::drip:
+    case Reply::Action::unsized:
         break;
     }
     const bool noBody = reply.status == 204 || reply.status == 304;
+    const bool unsized = reply.action == Reply::Action::unsized;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
                       (reply.reason.isEmpty() ? usualReason(reply.status) : reply.reason) + "\r\n";
     if (!noBody) {
         head += "Content-Type: " + reply.contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (!unsized)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     }
-    head += "Connection: keep-alive\r\n\r\n";
+    head += unsized ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     socket->write(head);
     if (noBody)
         return;
+    if (unsized) {
+        socket->write(reply.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (reply.action == Reply::Action::drip) {
+        // One byte at a time, each well inside any idle time-out; the last byte never comes.
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body] {
+            if (*sent + 1 >= body.size()) {
+                timer->stop();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.dripMs);
+        return;
+    }
     if (reply.action == Reply::Action::stall)
         socket->write(reply.body.left(reply.body.size() / 2));
     else

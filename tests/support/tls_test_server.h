@@ -25,6 +25,8 @@ public:
             drop,    // close the connection without an answer
             hang,    // never answer
             stall,   // send the headers and half of the body, then nothing
+            drip,    // send the headers, then one byte of the body every dripMs, never all of it
+            unsized, // the whole body without a stated length, ended by closing the connection
         };
         Action action = Action::respond;
         int status = 200;
@@ -32,6 +34,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         int delayMs = 0;
+        int dripMs = 50;
 
         static Reply json(int status, const QByteArray& body, int delayMs = 0);
         static Reply of(Action action, int delayMs = 0);

@@ -178,6 +178,10 @@ private Q_SLOTS:
         QTest::newRow("a number") << QJsonValue("95") << qint64(95);
         QTest::newRow("not a number keeps the local position") << QJsonValue("1:35") << qint64(30);
         QTest::newRow("absent counts as 0") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+        QTest::newRow("huge is kept within a video's length")
+            << QJsonValue("9223372036854775807") << VideoHistory::kMaxPositionSeconds;
+        QTest::newRow("most negative is the start") << QJsonValue("-9223372036854775808") << qint64(0);
+        QTest::newRow("negative is the start") << QJsonValue("-40") << qint64(0);
     }
     void mergeOfAKnownEpisode() {
         QFETCH(QJsonValue, nowtime);

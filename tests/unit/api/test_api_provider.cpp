@@ -111,6 +111,46 @@ private Q_SLOTS:
         QVERIFY2(elapsed >= minElapsedMs, qPrintable(QString::number(elapsed)));
     }
 
+    // Neither a slow drip nor a huge answer may hold a call or the memory: the first ends at the
+    // overall deadline (a time-out, tried again like one), the second as soon as it passes the size
+    // limit (not tried again: the next answer would be as large).
+    void answersAreBounded_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("attempts");
+
+        Reply drip = Reply::json(200, QByteArray(4000, ' ') + kOk);
+        drip.action = Reply::Action::drip;
+        QTest::newRow("slow drip past the deadline") << drip << -1 << "请求超时" << 3;
+        const QByteArray huge = QByteArrayLiteral("{\"code\":200,\"msg\":\"ok\",\"data\":\"") +
+                                QByteArray(200 * 1024, 'x') + QByteArrayLiteral("\"}");
+        QTest::newRow("stated length over the limit") << Reply::json(200, huge) << -1 << "请求失败" << 1;
+        Reply unsized = Reply::json(200, huge);
+        unsized.action = Reply::Action::unsized;
+        QTest::newRow("unstated length over the limit") << unsized << -1 << "请求失败" << 1;
+        Reply small = Reply::json(200, kOk);
+        small.action = Reply::Action::unsized;
+        QTest::newRow("unstated length within the limit") << small << 200 << "ok" << 1;
+    }
+    void answersAreBounded() {
+        QFETCH(Reply, reply);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(int, attempts);
+        m_server->setReply(kPath, reply);
+        auto* provider = ApiProvider::instance();
+        ApiTimeouts limits; // idle limits far above the drip's pace
+        limits.connect = limits.receive = limits.send = std::chrono::milliseconds(2000);
+        limits.overall = std::chrono::milliseconds(600);
+        limits.maxBodyBytes = 64 * 1024;
+        provider->setTimeouts(limits);
+        const auto result = test::await(provider->post(ApiPaths::indexPid, {{"app_id", 1}}));
+        QCOMPARE(result.code, code);
+        QCOMPARE(result.messageText(), message);
+        QCOMPARE(m_server->count(kPath), attempts);
+    }
+
     void untrustedCertificateFailsAtOnce_data() {
         QTest::addColumn<QString>("caFile");
         QTest::newRow("no extra CA") << QString();
