@@ -9,6 +9,7 @@
 #include <QSslKey>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -25,6 +26,13 @@ ServerCore::~ServerCore() = default;
 
 bool ServerCore::start(QString* error)
 {
+    if (!options.adminKey.isEmpty()) {
+        adminKey = options.adminKey.toUtf8();
+    } else {
+        QByteArray random(16, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(random.begin(), random.end());
+        adminKey = random.toHex();
+    }
     storageDir = options.dataDir;
     if (storageDir.isEmpty()) {
         storageDir = options.cacheDir.isEmpty()
@@ -171,6 +179,7 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
 DevServer::~DevServer() = default;
 
 bool DevServer::start(QString* error) { return m_core->start(error); }
+QString DevServer::adminKey() const { return QString::fromLatin1(m_core->adminKey); }
 QUrl DevServer::apiBaseUrl() const { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_core->apiPort)); }
 QUrl DevServer::httpBaseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_core->httpPort)); }
 quint16 DevServer::apiPort() const { return m_core->apiPort; }

@@ -27,6 +27,9 @@ struct DevServerOptions {
     int clipCount = 0;   // 0: the default set of eight
     int clipSeconds = 0; // 0: each clip's own length (60-90 s)
     int appStatus = 1;   // what the status endpoint answers
+    // What an HTTP request to "/__admin/" must carry in its "X-Admin-Key" header. Empty: a random
+    // key made at start (adminKey() tells it; the command-line server prints it).
+    QString adminKey;
 };
 
 // One request as received, for assertions in tests.
@@ -83,6 +86,7 @@ public:
     [[nodiscard]] quint16 apiPort() const;
     [[nodiscard]] quint16 httpPort() const;
     [[nodiscard]] QString caFile() const;
+    [[nodiscard]] QString adminKey() const;
     [[nodiscard]] QString mediaDir() const;
     [[nodiscard]] bool isMediaReady() const;
     [[nodiscard]] QJsonObject summary() const; // catalogue size and addresses

@@ -27,7 +27,8 @@ ca-file to the client with --ca-file), and over plain HTTP the status endpoint (
 geolocation (/json/), pictures (/pic/...), HLS media (/media/...) and small web pages (/web/...).
 It prints one address per line once it listens, then media progress, then "ready".
 
-Test hooks on either port (JSON in, JSON out):
+Test hooks on either port (JSON in, JSON out), for requests to 127.0.0.1, localhost or [::1] at this
+server's port that carry the printed admin-key in an "X-Admin-Key" header:
   GET  /__admin/requests[?path=/Pc/...]  requests received, with headers and bodies
   POST /__admin/requests/clear           forget them
   GET  /__admin/faults                   faults waiting
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
     say(QStringLiteral("status %1").arg(server.httpBaseUrl().toString()));
     say(QStringLiteral("geo %1").arg(server.httpBaseUrl().toString()));
     say(QStringLiteral("admin %1/__admin/").arg(server.httpBaseUrl().toString()));
+    say(QStringLiteral("admin-key %1").arg(server.adminKey()));
     say(QStringLiteral("ca-file %1").arg(server.caFile()));
     say(QStringLiteral("catalogue %1 titles, %2 short dramas, %3 episodes, %4 rankings, %5 comments")
             .arg(s.value("titles").toInt())

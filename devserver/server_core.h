@@ -41,6 +41,7 @@ public:
     qint64 sequence = 0;
     QList<Fault> faults;
     int appStatus = 1;
+    QByteArray adminKey;
 
     [[nodiscard]] QJsonObject summary() const;
     void resetAll();
@@ -49,6 +50,8 @@ public:
     HttpResponse serveStatic(const HttpRequest& request);
     // server_admin.cpp
     HttpResponse serveAdmin(const HttpRequest& request);
+    // Only a request to this server by its loopback name, carrying the key, reaches the hooks.
+    [[nodiscard]] bool adminAllowed(const HttpRequest& request) const;
 
 private:
     std::optional<Fault> takeFault(const HttpRequest& request);

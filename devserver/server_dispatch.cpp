@@ -11,7 +11,11 @@ void ServerCore::dispatch(HttpRequest request, QPointer<QTcpSocket> socket)
 {
     const bool headOnly = request.method == "HEAD";
     if (request.path.startsWith(QLatin1String("/__admin/"))) {
-        HttpListener::send(socket, serveAdmin(request), headOnly, request.wantsClose());
+        const HttpResponse response =
+            adminAllowed(request)
+                ? serveAdmin(request)
+                : HttpResponse::json(R"({"ok":false,"error":"the admin hooks need this server's key"})", 403);
+        HttpListener::send(socket, response, headOnly, request.wantsClose());
         return;
     }
     record(request);
@@ -33,6 +37,26 @@ void ServerCore::dispatch(HttpRequest request, QPointer<QTcpSocket> socket)
         return;
     }
     HttpListener::send(socket, answer(request, fault), headOnly, request.wantsClose());
+}
+
+bool ServerCore::adminAllowed(const HttpRequest& request) const
+{
+    // The Host check keeps out a web page that rebinds its own name to 127.0.0.1; the key keeps out
+    // other local users and programs. Neither may inject faults or read the log with its tokens.
+    const QString host = request.host().toLower();
+    bool local = false;
+    for (const quint16 port : {apiPort, httpPort})
+        for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+            local = local || host == QStringLiteral("%1:%2").arg(QLatin1String(name)).arg(port);
+    if (!local)
+        return false;
+    const QByteArray given = request.header("x-admin-key");
+    if (given.size() != adminKey.size() || adminKey.isEmpty())
+        return false;
+    unsigned char difference = 0; // compared in full whatever differs, so timing tells nothing
+    for (qsizetype i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ adminKey[i]);
+    return difference == 0;
 }
 
 void ServerCore::record(const HttpRequest& request)

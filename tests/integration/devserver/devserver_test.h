@@ -51,6 +51,8 @@ private slots:
     void faultsPerPath_data();
     void faultsPerPath();
     void faultOnlyForOneHost();
+    void adminHooksNeedTheKeyAndALoopbackHost_data();
+    void adminHooksNeedTheKeyAndALoopbackHost();
     void statusAndGeolocation();
     void tlsTrustsOnlyTheLocalCa();
     void mediaAndPictures();

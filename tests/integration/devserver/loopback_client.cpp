@@ -18,10 +18,18 @@ LoopbackClient::LoopbackClient(const QString& caFile) : m_ssl(QSslConfiguration:
     m_nam.setAutoDeleteReplies(false);
 }
 
-Answer LoopbackClient::post(const QUrl& url, const QJsonObject& body, const QByteArray& token)
+QNetworkRequest LoopbackClient::make(const QUrl& url) const
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(m_ssl);
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+        request.setRawHeader(it.key(), it.value());
+    return request;
+}
+
+Answer LoopbackClient::post(const QUrl& url, const QJsonObject& body, const QByteArray& token)
+{
+    QNetworkRequest request = make(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     if (!token.isEmpty())
         request.setRawHeader("token", token);
@@ -30,16 +38,14 @@ Answer LoopbackClient::post(const QUrl& url, const QJsonObject& body, const QByt
 
 Answer LoopbackClient::postRaw(const QUrl& url, const QByteArray& body, const QByteArray& method)
 {
-    QNetworkRequest request(url);
-    request.setSslConfiguration(m_ssl);
+    QNetworkRequest request = make(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     return run(m_nam.sendCustomRequest(request, method, body));
 }
 
 Answer LoopbackClient::get(const QUrl& url)
 {
-    QNetworkRequest request(url);
-    request.setSslConfiguration(m_ssl);
+    QNetworkRequest request = make(url);
     return run(m_nam.get(request));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,12 +32,17 @@ public:
     Answer post(const QUrl& url, const QJsonObject& body, const QByteArray& token = {});
     Answer postRaw(const QUrl& url, const QByteArray& body, const QByteArray& method = "POST");
     Answer get(const QUrl& url);
+    // Sent with every later request (e.g. the admin hooks' key, or a Host header of another name).
+    void setHeader(const QByteArray& name, const QByteArray& value) { m_headers.insert(name, value); }
+    void clearHeaders() { m_headers.clear(); }
 
 private:
+    [[nodiscard]] QNetworkRequest make(const QUrl& url) const;
     Answer run(QNetworkReply* reply);
 
     QNetworkAccessManager m_nam;
     QSslConfiguration m_ssl;
+    QHash<QByteArray, QByteArray> m_headers;
 };
 
 } // namespace vesnor::test

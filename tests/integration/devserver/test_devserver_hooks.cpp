@@ -125,6 +125,38 @@ void TestDevServer::faultOnlyForOneHost()
     QCOMPARE(bad.httpStatus, 400);
 }
 
+void TestDevServer::adminHooksNeedTheKeyAndALoopbackHost_data()
+{
+    QTest::addColumn<QByteArray>("key"); // "*": the server's own
+    QTest::addColumn<QString>("host");   // empty: as addressed, 127.0.0.1:PORT
+    QTest::addColumn<int>("httpStatus");
+    QTest::newRow("key, loopback address") << QByteArray("*") << QString() << 200;
+    QTest::newRow("key, localhost") << QByteArray("*") << QStringLiteral("localhost") << 200;
+    QTest::newRow("no key") << QByteArray() << QString() << 403;
+    QTest::newRow("another key") << QByteArray("0123456789abcdef0123456789abcdef") << QString() << 403;
+    QTest::newRow("key, a rebound name") << QByteArray("*") << QStringLiteral("attacker.example") << 403;
+}
+
+void TestDevServer::adminHooksNeedTheKeyAndALoopbackHost()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, host);
+    QFETCH(int, httpStatus);
+    m_server->clearRequests();
+    api(QStringLiteral("/Config/GetList"), {}, "secret-token");
+    LoopbackClient client(m_server->caFile());
+    if (!key.isEmpty())
+        client.setHeader("X-Admin-Key", key == "*" ? m_server->adminKey().toLatin1() : key);
+    if (!host.isEmpty())
+        client.setHeader("Host", QStringLiteral("%1:%2").arg(host).arg(m_server->httpPort()).toLatin1());
+    const Answer log = client.get(httpUrl(QStringLiteral("/__admin/requests")));
+    QCOMPARE(log.httpStatus, httpStatus);
+    QCOMPARE(log.body.contains("secret-token"), httpStatus == 200);
+    const Answer fault = client.postRaw(httpUrl(QStringLiteral("/__admin/faults")), R"({"path":"/Pc/Config/GetList","status":502})");
+    QCOMPARE(fault.httpStatus, httpStatus);
+    QCOMPARE(m_server->faults().size(), httpStatus == 200 ? 1 : 0);
+}
+
 void TestDevServer::statusAndGeolocation()
 {
     QCOMPARE(m_client->get(httpUrl(QStringLiteral("/index/v1App"))).json.value("status").toInt(), 1);

@@ -18,6 +18,7 @@ void TestDevServer::initTestCase()
     QString error;
     QVERIFY2(m_server->start(&error), qPrintable(error));
     m_client = std::make_unique<LoopbackClient>(m_server->caFile());
+    m_client->setHeader("X-Admin-Key", m_server->adminKey().toLatin1());
 }
 
 void TestDevServer::cleanup() { m_server->clearFaults(); }
