@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -14,10 +16,7 @@ struct CategoryTime {
     std::optional<QDateTime> start;
     std::optional<QDateTime> end;
 
-    static CategoryTime fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const CategoryTime&) const = default;
+    VESNOR_RECORD_DECLARE(CategoryTime)
 };
 
 // One carousel entry of a channel page.
@@ -30,10 +29,7 @@ struct CategoryBanner {
     std::optional<qint64> type; // what a click does; see the channel page
     std::optional<QString> webUrl;
 
-    static CategoryBanner fromJson(const QJsonObject& json);
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const CategoryBanner&) const = default;
+    VESNOR_RECORD_DECLARE(CategoryBanner)
 };
 
 // One video card.
@@ -61,10 +57,7 @@ struct CategoryVideo {
     std::optional<QList<std::optional<QString>>> tags; // null tags stay null
     std::optional<QDateTime> updatedAt;
 
-    static CategoryVideo fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const CategoryVideo&) const = default;
+    VESNOR_RECORD_DECLARE(CategoryVideo)
 
     // The line under the title: the progress when there is one, otherwise the score.
     [[nodiscard]] QString brief() const;
@@ -83,10 +76,7 @@ struct CategorySession {
     QList<CategoryVideo> list;
     std::optional<QString> showId;
 
-    static CategorySession fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const CategorySession&) const = default;
+    VESNOR_RECORD_DECLARE(CategorySession)
 };
 
 // A channel home page ("/Index/CategoryList").
@@ -95,10 +85,7 @@ struct Category {
     QList<CategorySession> list;
     std::optional<CategoryTime> time;
 
-    static Category fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const Category&) const = default;
+    VESNOR_RECORD_DECLARE(Category)
 };
 
 } // namespace vesnor

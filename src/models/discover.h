@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -39,10 +41,7 @@ struct DiscoverSection {
     QString name;
     QList<DiscoverItem> list;
 
-    static DiscoverSection fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const DiscoverSection&) const = default;
+    VESNOR_RECORD_DECLARE(DiscoverSection)
 };
 
 // The discover page ("/Discover/GetIndex"): themed modules, then ranking modules.
@@ -50,10 +49,7 @@ struct Discover {
     QList<DiscoverSection> section;
     QList<DiscoverSection> rank;
 
-    static Discover fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const Discover&) const = default;
+    VESNOR_RECORD_DECLARE(Discover)
 };
 
 } // namespace vesnor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -21,12 +23,7 @@ struct HistoryVodSummary {
     std::optional<qint64> vodContinu;   // a number here, a text in VodInfo
     std::optional<QString> newContinue; // update label on the history card
 
-    static HistoryVodSummary fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const HistoryVodSummary&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(HistoryVodSummary)
 };
 
 // One record of the server's watch history ("/UserHistory/index"): one per title, naming the last
@@ -47,12 +44,7 @@ struct History {
     std::optional<qint64> vurlId;
     std::optional<HistoryVodSummary> vodSummary; // "vod"
 
-    static History fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const History&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(History)
 
     // The position as MM:SS, or HH:MM:SS from one hour on; absent when nowtime is not a whole,
     // non-negative number of seconds.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -24,10 +26,7 @@ struct RankItem {
     std::optional<QString> previewPic; // shown instead of vodPic when present
     std::optional<QString> previewUrl; // clip played on hover
 
-    static RankItem fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const RankItem&) const = default;
+    VESNOR_RECORD_DECLARE(RankItem)
 };
 
 // One page of a ranking ("/Discover/GetList").
@@ -41,10 +40,7 @@ struct RankPagination {
     qint64 pageSize = 0;
     bool hasMore = false; // the ranking has sub-rankings
 
-    static RankPagination fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const RankPagination&) const = default;
+    VESNOR_RECORD_DECLARE(RankPagination)
 };
 
 // One sub-ranking button.
@@ -52,10 +48,7 @@ struct SubRankItem {
     qint64 cateId = 0;
     QString name;
 
-    static SubRankItem fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SubRankItem&) const = default;
+    VESNOR_RECORD_DECLARE(SubRankItem)
 };
 
 // One page of sub-rankings ("/Discover/GetSubCateList").
@@ -67,10 +60,7 @@ struct SubRankPagination {
     qint64 page = 0;
     qint64 pageSize = 0;
 
-    static SubRankPagination fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SubRankPagination&) const = default;
+    VESNOR_RECORD_DECLARE(SubRankPagination)
 };
 
 } // namespace vesnor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -14,10 +16,7 @@ struct SearchConditionItem {
     std::optional<QString> name;
     std::optional<QString> value; // sent back in the search request; "" is a real choice
 
-    static SearchConditionItem fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SearchConditionItem&) const = default;
+    VESNOR_RECORD_DECLARE(SearchConditionItem)
 };
 
 // The search filters ("/Search/GetCondition").
@@ -27,10 +26,7 @@ struct SearchCondition {
     QList<SearchConditionItem> column;
     QList<SearchConditionItem> sort;
 
-    static SearchCondition fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SearchCondition&) const = default;
+    VESNOR_RECORD_DECLARE(SearchCondition)
 
     [[nodiscard]] bool isEmpty() const;
 };
@@ -61,10 +57,7 @@ struct SearchResultItem {
     std::optional<QString> parentId;
     std::optional<QString> vodDoubanScore;
 
-    static SearchResultItem fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SearchResultItem&) const = default;
+    VESNOR_RECORD_DECLARE(SearchResultItem)
 };
 
 // One page of search or "more" results.
@@ -74,10 +67,7 @@ struct SearchResult {
     std::optional<qint64> page;
     std::optional<qint64> pageSize;
 
-    static SearchResult fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const SearchResult&) const = default;
+    VESNOR_RECORD_DECLARE(SearchResult)
 };
 
 // The page bar of a result list; computed by the page, never decoded.

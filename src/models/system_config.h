@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,10 +18,7 @@ struct LuoUrl {
     std::optional<qint64> addTime;
     std::optional<QString> updateTime;
 
-    static LuoUrl fromJson(const QJsonObject& json);
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const LuoUrl&) const = default;
+    VESNOR_RECORD_DECLARE(LuoUrl)
 };
 
 // The backend's system configuration ("/Config/GetList"). All members optional.

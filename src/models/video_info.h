@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -24,12 +26,7 @@ struct VodUploader {
     std::optional<QString> pic;
     std::optional<qint64> vip; // level badge
 
-    static VodUploader fromJson(const QJsonObject& json);
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VodUploader&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(VodUploader)
 };
 
 // One title. Kept inside the local watch history, so its written form reads back unchanged.
@@ -58,12 +55,7 @@ struct VodInfo {
     std::optional<QString> previewPlayUrl; // "pre_video"; never an empty text
     std::optional<VodUploader> uploader;
 
-    static VodInfo fromJson(const QJsonObject& json);
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VodInfo&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(VodInfo)
 
     // Type "1" is a film: one episode, no episode list.
     [[nodiscard]] bool isMovie() const { return tId == QLatin1String("1"); }
@@ -82,12 +74,7 @@ struct RecommendVod {
     // An integer, or a decimal text of one; anything else unreadable is absent rather than an error.
     std::optional<qint64> tId;
 
-    static RecommendVod fromJson(const QJsonObject& json);
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const RecommendVod&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(RecommendVod)
 };
 
 // The details of a title with its recommendations ("/Resource/GetVodInfo").
@@ -95,12 +82,7 @@ struct VideoInfo {
     std::optional<VodInfo> vodInfo;
     QList<RecommendVod> recommendVod;
 
-    static VideoInfo fromJson(const QJsonObject& json);
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VideoInfo&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(VideoInfo)
 };
 
 [[nodiscard]] size_t qHash(const VodUploader& record, size_t seed = 0) noexcept;

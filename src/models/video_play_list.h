@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -21,12 +23,7 @@ struct VideoPlayUrlResource {
     std::optional<QString> url;
     std::optional<QString> name;
 
-    static VideoPlayUrlResource fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VideoPlayUrlResource&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(VideoPlayUrlResource)
 };
 
 // The per-episode detail ("/Resource/VurlDetail/showOne"): mainly the skip points. It is read with the
@@ -47,12 +44,7 @@ struct VideoPlayUrlDetail {
     std::chrono::seconds endAt{0};   // where the ending starts
 
     // Throws DecodeError, also when "show_start_end_button" is not a boolean.
-    static VideoPlayUrlDetail fromJson(const QJsonObject& json);
-    [[nodiscard]] rules::OrderedObject toOrdered() const;
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QByteArray toJsonText() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VideoPlayUrlDetail&) const = default;
+    VESNOR_STORED_RECORD_DECLARE(VideoPlayUrlDetail)
 };
 
 // One episode (one play address).

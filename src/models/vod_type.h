@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -18,10 +20,7 @@ struct VodType {
     std::optional<QString> tTitle;
     std::optional<QString> tUnion;
 
-    static VodType fromJson(const QJsonObject& json); // throws DecodeError
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] QString toString() const;
-    bool operator==(const VodType&) const = default;
+    VESNOR_RECORD_DECLARE(VodType)
 };
 
 } // namespace vesnor
