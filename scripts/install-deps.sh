@@ -6,6 +6,9 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config git
+  # the fuzz build (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes; its seed
+  # script (scripts/fuzz-seeds.sh) talks to the local backend with curl and jq
+  clang-14 libclang-rt-14-dev curl jq
   # Qt 6 and friends
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools

@@ -2,6 +2,8 @@
 # Installs dependencies, builds the client and runs every test. Used by the README and by CI.
 #   bash scripts/test.sh            both builds: sanitizer (libraries and their tests), then the full build
 #   SKIP_ASAN=1 bash scripts/test.sh   the full build only (quicker while working)
+#   SKIP_FUZZ=1 bash scripts/test.sh   without the fuzz targets (scripts/fuzz.sh; FUZZ_SECONDS per
+#                                      target, 25 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,10 @@ if [ "${SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$JOBS"
   ctest --preset asan -j "$JOBS" || status=$?
+fi
+
+if [ "${SKIP_FUZZ:-0}" != "1" ]; then
+  bash scripts/fuzz.sh "${FUZZ_SECONDS:-25}" || status=$?
 fi
 
 cmake --preset default >/dev/null

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 

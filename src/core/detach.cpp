@@ -1,6 +1,7 @@
 #include "core/detach.h"
 
 #include "core/errors.h"
+#include "platform/stack_trace.h"
 
 #include <QLoggingCategory>
 
@@ -49,6 +50,10 @@ void reportCurrentException() {
     } catch (...) {
         error.message = QStringLiteral("unknown exception");
     }
+    // Taken where the error is caught, inside the handler: the frames from here outwards name the
+    // guarded step that let it escape. The HTTP client's errors are dropped, so theirs is not taken.
+    if (!error.fromHttpClient)
+        error.stackTrace = captureStackTrace(1);
     reportUncaught(error);
 }
 

@@ -11,7 +11,7 @@ namespace vesnor {
 // What escaped a task that was started without waiting for it.
 struct UncaughtError {
     QString message;
-    QString stackTrace;
+    QString stackTrace; // the frames where it was caught, innermost first (see captureStackTrace)
     bool fromHttpClient = false; // errors of the HTTP client are never written to the crash log
 };
 
@@ -19,7 +19,8 @@ struct UncaughtError {
 using UncaughtErrorHandler = std::function<void(const UncaughtError&)>;
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);
 void reportUncaught(const UncaughtError& error);
-// Turns the exception currently being handled into an UncaughtError and reports it.
+// Turns the exception currently being handled into an UncaughtError, with the stack where it is
+// being handled, and reports it. Call it inside the catch block.
 void reportCurrentException();
 
 // Starts a task without waiting for it. Whatever escapes the task reaches the uncaught-error

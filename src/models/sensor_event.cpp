@@ -121,6 +121,32 @@ DecodedSensorQueue decodeSensorQueue(const QString& text, int maxRetry) {
     return result;
 }
 
+DecodedCrashFile decodeCrashFile(const QByteArray& text) {
+    DecodedCrashFile result;
+    if (text.trimmed().isEmpty())
+        return result;
+    QJsonParseError parseError{};
+    const auto document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        result.damaged = true;
+        result.reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                     : QStringLiteral("not a JSON array");
+        return result;
+    }
+    for (const auto& element : document.array()) {
+        try {
+            if (!element.isObject())
+                throw DecodeError(QStringLiteral("an entry is not an object"));
+            result.events.append(CrashEvent::fromJson(element.toObject()));
+        } catch (const DecodeError& e) {
+            if (!result.damaged)
+                result.reason = QString::fromUtf8(e.what());
+            result.damaged = true;
+        }
+    }
+    return result;
+}
+
 QString withoutSecret(const QString& text, const QString& token) {
     if (token.isEmpty() || !text.contains(token))
         return text;

@@ -44,6 +44,15 @@ struct DecodedSensorQueue {
 // skipped and named in the reason, so one bad entry does not cost the others.
 [[nodiscard]] DecodedSensorQueue decodeSensorQueue(const QString& text, int maxRetry);
 
+struct DecodedCrashFile {
+    QList<CrashEvent> events; // the readable records, oldest first
+    bool damaged = false;     // some part of the text could not be read
+    QString reason;           // why, for the log; empty when nothing was damaged
+};
+// Reads the crash file's text: an empty (or blank) text holds no records; text that is not a JSON
+// array holds none and is damaged; an unreadable element is skipped and marks the file damaged.
+[[nodiscard]] DecodedCrashFile decodeCrashFile(const QByteArray& text);
+
 // The sign-in token must never leave the client inside an event or a crash record: every member
 // named "token" is masked and every occurrence of the token's value in a text is replaced.
 [[nodiscard]] QJsonValue withoutSecret(const QJsonValue& value, const QString& token);

@@ -94,33 +94,6 @@ void CrashReporterService::handleUncaughtError(const UncaughtError& error) {
         reporter->saveCrashEvent({}, error.message, error.stackTrace);
 }
 
-QList<CrashEvent> CrashReporterService::_readEvents(const QByteArray& text, bool* damaged, QString* reason) {
-    *damaged = false;
-    QList<CrashEvent> events;
-    if (text.trimmed().isEmpty())
-        return events;
-    QJsonParseError parseError{};
-    const auto document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        *damaged = true;
-        *reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                               : QStringLiteral("not a JSON array");
-        return events;
-    }
-    for (const auto& element : document.array()) {
-        try {
-            if (!element.isObject())
-                throw DecodeError(QStringLiteral("an entry is not an object"));
-            events.append(CrashEvent::fromJson(element.toObject()));
-        } catch (const DecodeError& e) {
-            if (!*damaged)
-                *reason = QString::fromUtf8(e.what());
-            *damaged = true;
-        }
-    }
-    return events;
-}
-
 void CrashReporterService::_keepAside(const QByteArray& text, const QString& reason) const {
     const QFileInfo info(m_path);
     const QString aside = info.absoluteDir().absoluteFilePath(
@@ -138,11 +111,10 @@ void CrashReporterService::saveCrashEvent(const QJsonObject& additionalData, con
         if (QFileInfo::exists(m_path)) {
             // A file that cannot be read is not overwritten: the error reaches the log instead.
             const QByteArray text = readWhole(m_path);
-            bool damaged = false;
-            QString reason;
-            events = _readEvents(text, &damaged, &reason);
-            if (damaged)
-                _keepAside(text, reason);
+            DecodedCrashFile decoded = decodeCrashFile(text);
+            if (decoded.damaged)
+                _keepAside(text, decoded.reason);
+            events = std::move(decoded.events);
         }
         const QString token = currentToken();
         events.append(CrashEvent{withoutSecret(errorMessage, token), withoutSecret(errorStack, token),
@@ -174,13 +146,12 @@ QCoro::Task<> CrashReporterService::checkAndUploadCrashEvent() {
         if (parseError.error != QJsonParseError::NoError)
             throw std::runtime_error(("not JSON: " + parseError.errorString()).toStdString());
         if (document.isArray()) {
-            bool damaged = false;
-            QString reason;
-            const QList<CrashEvent> events = _readEvents(text, &damaged, &reason);
+            const DecodedCrashFile decoded = decodeCrashFile(text);
+            const QList<CrashEvent>& events = decoded.events;
             // Unreadable entries are kept beside, so the readable ones are not sent again at
             // every start while the file stays.
-            if (damaged)
-                _keepAside(text, reason);
+            if (decoded.damaged)
+                _keepAside(text, decoded.reason);
             auto* sensor = SensorEventService::to();
             QPointer<SensorEventService> sensorGuard(sensor);
             for (qsizetype i = 0; i < events.size() && sensorGuard; ++i) {

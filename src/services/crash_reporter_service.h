@@ -44,8 +44,6 @@ public:
 
 private:
     void _initCrashLogFile();
-    // The records of a crash file's text. Sets damaged when any part of it could not be read.
-    [[nodiscard]] static QList<CrashEvent> _readEvents(const QByteArray& text, bool* damaged, QString* reason);
     // Puts a copy of an unreadable crash file beside it, so that reading past it loses nothing.
     void _keepAside(const QByteArray& text, const QString& reason) const;
 

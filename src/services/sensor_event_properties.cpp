@@ -117,6 +117,7 @@ QJsonObject SensorEventService::_appCrashedProperties(const std::optional<Locati
                                                       const CrashEvent& crash) const {
     QJsonObject p = _sharedAppProperties(location);
     p.insert(QStringLiteral("app_crashed_reason"), crash.errorMessage);
+    p.insert(QStringLiteral("errorStack"), crash.errorStack);
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <QCoroTimer>
@@ -114,6 +115,40 @@ private Q_SLOTS:
         f.closeAll();
         reportUncaught({QStringLiteral("after close"), {}, false});
         QVERIFY(!storedMessages(crashFile()).contains(QStringLiteral("after close")));
+    }
+
+    // The stack where an escaped error was caught goes into the crash file and out with its events.
+    // The test binary exports its symbols, so its own function is named in the frames.
+    void escapedErrorCarriesItsStack() {
+        auto* reporter = f.startCrashReporter();
+        // Thrown before the task's first suspension: caught while this function is still on the stack.
+        detach([]() -> QCoro::Task<> {
+            throw std::runtime_error("broken at once");
+            co_return; // a coroutine: the error escapes through the task, not the call
+        }());
+        const QList<CrashEvent> stored = decodeCrashFile(readFile(crashFile())).events;
+        QCOMPARE(stored.size(), 1);
+        const QString stack = stored[0].errorStack;
+        const QStringList frames = stack.split(QLatin1Char('\n'));
+        QVERIFY2(frames.size() >= 3, qPrintable(stack));
+        static const QRegularExpression frame(QStringLiteral("^#\\d+ 0x[0-9a-f]{16} "));
+        for (const QString& line : frames)
+            QVERIFY2(frame.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(stack.contains(QStringLiteral("TestCrashReporter::escapedErrorCarriesItsStack")), qPrintable(stack));
+        QVERIFY2(stack.contains(QStringLiteral("vesnor::detach")), qPrintable(stack));
+        QVERIFY(!frames.first().contains(QStringLiteral("captureStackTrace")));
+
+        f.restart();
+        reporter = f.startCrashReporter();
+        auto* sensor = f.startSensor();
+        await(reporter->checkAndUploadCrashEvent());
+        const QList<SensorEvent> queued = sensor->queue();
+        QCOMPARE(queued.size(), 2);
+        for (const SensorEvent& event : queued) {
+            QCOMPARE(event.properties.value(QStringLiteral("app_crashed_reason")).toString(), QStringLiteral("broken at once"));
+            QCOMPARE(event.properties.value(QStringLiteral("errorStack")).toString(), stack);
+        }
+        await(sensor->whenIdle());
     }
 
     // A file that cannot be read is kept beside, never silently replaced.
