@@ -2,11 +2,13 @@
 
 // The members a record declares once its fields are a table (see record.h, which defines them).
 
-#include "models/json_rules.h"
-
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+
+namespace vesnor::rules {
+class OrderedObject;
+}
 
 // Reading (throws DecodeError), the written form, the text form and equality.
 #define VESNOR_RECORD_DECLARE(Record)                                                                 \
