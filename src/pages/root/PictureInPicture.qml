@@ -9,7 +9,7 @@ Item {
     id: pip
 
     // The controller whose video floats; null while nothing floats.
-    property var controller: null
+    property PlayerCoreController controller: null
     property bool hovered: hover.hovered
     property bool tappedOpen: false
     property bool dragging: false

@@ -53,10 +53,11 @@ Rectangle {
         delegate: Item {
             id: row
 
-            required property var modelData
+            required property string name
+            required property bool isShortDrama
+            required property bool selected
             required property int index
-            readonly property bool expandable: modelData.isShortDrama
-            readonly property bool selected: SideBarController.selectedChannelIndex === index
+            readonly property bool expandable: isShortDrama
             readonly property bool highlighted: selected || rowHover.hovered
                                                 || (expandable && SideBarController.isExpandedItemSelected)
 
@@ -69,7 +70,7 @@ Rectangle {
                 width: parent.width - 16
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: row.modelData.name
+                text: row.name
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.bold: row.selected

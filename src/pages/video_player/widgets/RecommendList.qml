@@ -7,7 +7,7 @@ import Vesnor.Widgets
 Column {
     id: list
 
-    required property var controller
+    required property PlayerCoreController controller
 
     objectName: "recommendList"
     visible: controller.recommends.count > 0

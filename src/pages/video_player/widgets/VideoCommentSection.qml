@@ -6,7 +6,7 @@ import Vesnor.Widgets
 Column {
     id: section
 
-    required property var controller
+    required property PlayerCoreController controller
 
     objectName: "commentSection"
     spacing: 40

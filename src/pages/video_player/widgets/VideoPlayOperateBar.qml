@@ -6,7 +6,7 @@ import Vesnor.Widgets
 Item {
     id: bar
 
-    required property var controller
+    required property PlayerCoreController controller
     readonly property var uploader: controller.videoInfo.uploader
 
     objectName: "operateBar"
