@@ -24,7 +24,7 @@ Rectangle {
         height: 44
         // 0 is RootPageIndex.discover; the enumeration does not resolve from this module on Qt 6.4.
         readonly property bool selected: RootController.currentIndex === 0
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: qsTr("发现")
             font.family: Theme.fontFamily
@@ -65,7 +65,7 @@ Rectangle {
             width: ListView.view.width
             height: 44
 
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 width: parent.width - 16
                 horizontalAlignment: Text.AlignHCenter

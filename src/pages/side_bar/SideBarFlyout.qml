@@ -51,7 +51,7 @@ Rectangle {
                 width: list.width
                 height: 44
 
-                Text {
+                PlainText {
                     anchors.centerIn: parent
                     width: parent.width - 16
                     horizontalAlignment: Text.AlignHCenter

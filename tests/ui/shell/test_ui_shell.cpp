@@ -28,11 +28,15 @@
 #include "test_support.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <algorithm>
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -543,6 +547,57 @@ private Q_SLOTS:
         QVERIFY(sideBar->flyoutVisible());
         QTest::mouseMove(window, QPoint(900, 500));
         QTRY_VERIFY(!sideBar->flyoutPresent());
+    }
+
+    // Comments are other viewers' texts: markup in them is shown as written and never acted on (no
+    // picture fetched from an address the writer chose).
+    void commentMarkupIsShownAsWritten() {
+        auto* window = m_shell->window();
+        devserver::DevServer* backend = m_shell->demoBackend();
+        const QString image = QStringLiteral("<img src=http://127.0.0.1:%1/x>看图").arg(backend->httpPort());
+        const QString bold = QStringLiteral("<b>粗体</b> &amp; <i>斜体</i>");
+        const auto comment = [](const QString& id, const QString& content) {
+            return QJsonObject{{"id", id}, {"vod_id", "1"}, {"content", content},
+                               {"app_user", QJsonObject{{"id", "9"}, {"username", "<b>访客</b>"}, {"vip", "0"}}},
+                               {"like", "3"}, {"dislike", "0"}, {"number", "0"}, {"add_time", "1767225600"},
+                               {"add_date", "2026-01-01"}, {"add_datetime", "2026-01-01 08:00:00"}};
+        };
+        devserver::Fault answer;
+        answer.path = QStringLiteral("/Pc/Resource/VodComment");
+        answer.data = QJsonObject{{"list", QJsonArray{comment("1", image), comment("2", bold)}}, {"total", 2}};
+        backend->addFault(answer);
+        const auto restore = qScopeGuard([backend] { backend->clearFaults(); });
+        backend->clearRequests();
+
+        RootController::to()->selectCategory();
+        QTRY_VERIFY(item("section_0"));
+        CategoryController::to()->onClickItemAt(0, 2);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        auto* player = VideoPlayerController::to();
+        QTRY_VERIFY_WITH_TIMEOUT(player->comments()->count() == 2 && player->comments()->row(0).content == image,
+                                 20000);
+        QTRY_VERIFY(item("comment_1"));
+        for (const auto& [name, content] : {std::pair{"comment_0", image}, std::pair{"comment_1", bold}}) {
+            auto* shown = findItem(item(name), QStringLiteral("commentContent"));
+            QVERIFY(shown);
+            QCOMPARE(shown->property("text").toString(), content);
+            QCOMPARE(shown->property("textFormat").toInt(), 0); // Text.PlainText
+            // As wide as the written characters: no tag was taken away or drawn as something else.
+            const QFontMetricsF metrics(shown->property("font").value<QFont>());
+            QVERIFY(qAbs(shown->implicitWidth() - metrics.horizontalAdvance(content)) < 2);
+        }
+        auto* first = item("comment_0");
+        scrollPlayerPageTo(first);
+        auto* shownText = findItem(first, QStringLiteral("commentContent"));
+        const QPointF centre = shownText->mapToScene(QPointF(10, shownText->height() / 2));
+        QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
+        QCOMPARE(topmostAt(window->contentItem(), centre), shownText);
+        screenshot(QStringLiteral("player_comments_as_written"));
+        QTest::qWait(1500);
+        QCOMPARE(backend->requests(QStringLiteral("/x")).size(), 0);
+
+        RootController::to()->selectDiscover();
+        QTRY_VERIFY(!player->player()->playing());
     }
 
     // The viewer switches the episode and the resolution from the lists the page draws: each list's

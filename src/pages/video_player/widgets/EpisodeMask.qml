@@ -69,7 +69,7 @@ Rectangle {
                     border.width: current ? 1 : 0
                     border.color: Theme.accent
 
-                    Text {
+                    PlainText {
                         anchors.fill: parent
                         anchors.leftMargin: 4
                         anchors.rightMargin: 4

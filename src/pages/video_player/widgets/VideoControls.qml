@@ -282,7 +282,7 @@ Item {
                         source: "qrc:/assets/icons/ic_skip_next_p.svg"
                         onClicked: root.controller.playNext()
                     }
-                    Text {
+                    PlainText {
                         objectName: "positionIndicator"
                         anchors.verticalCenter: parent.verticalCenter
                         leftPadding: 8

@@ -15,7 +15,7 @@ Column {
     bottomPadding: 40
     spacing: 30
 
-    Text {
+    PlainText {
         objectName: "videoTitle"
         width: section.width
         wrapMode: Text.Wrap
@@ -40,7 +40,7 @@ Column {
                 height: 27
                 sourceSize: Qt.size(54, 54)
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("详情")
                 color: Theme.accent
@@ -57,7 +57,7 @@ Column {
                 width: tagText.implicitWidth + 30
                 radius: 4
                 color: "#FF262626"
-                Text {
+                PlainText {
                     id: tagText
                     anchors.centerIn: parent
                     text: parent.modelData
@@ -67,7 +67,7 @@ Column {
                 }
             }
         }
-        Text {
+        PlainText {
             height: 27
             verticalAlignment: Text.AlignVCenter
             visible: (section.info.vodScroe ?? "").length > 0
@@ -93,7 +93,7 @@ Column {
             width: section.width - 216 - 25
             spacing: 22
 
-            Text {
+            PlainText {
                 width: details.width
                 visible: text.length > 0
                 wrapMode: Text.Wrap
@@ -128,7 +128,7 @@ Column {
         property string value
         visible: value.length > 0
         width: parent ? parent.width : 0
-        Text {
+        PlainText {
             id: labelText
             text: line.label
             color: "#B3FFFFFF"
@@ -145,7 +145,7 @@ Column {
             font.pixelSize: 16
             font.family: Theme.fontFamily
         }
-        Text {
+        PlainText {
             id: probe
             readonly property real lineHeightPx: fontMetrics.height
             visible: false
