@@ -14,13 +14,13 @@ const auto rankFields = std::tuple{
     field("vod_id", "vodId", &DiscoverRank::vodId, reqInteger).writtenAs("vodId"),
     field("t_id", "tId", &DiscoverRank::tId, reqInteger).writtenAs("tId"),
     field("name", "vodName", &DiscoverRank::vodName, textOrEmpty).writtenAs("vodName"),
-    field("vod_pic", "vodPic", &DiscoverRank::vodPic, textOrEmpty).writtenAs("vodPic"),
+    field("vod_pic", "vodPic", &DiscoverRank::vodPic, picture(textOrEmpty)).writtenAs("vodPic"),
 };
 
 const auto itemFields = std::tuple{
     field("cate_id", "cateId", &DiscoverItem::cateId, reqInteger).writtenAs("cateId"),
     field("name", "name", &DiscoverItem::name, textOrEmpty),
-    field("pic", "backgroundUrl", &DiscoverItem::backgroundUrl, textOrEmpty).writtenAs("backgroundUrl"),
+    field("pic", "backgroundUrl", &DiscoverItem::backgroundUrl, picture(textOrEmpty)).writtenAs("backgroundUrl"),
     field("list_vod", "ranks", &DiscoverItem::ranks, rules::list<DiscoverRank>).writtenAs("ranks"),
 };
 

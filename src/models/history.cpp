@@ -9,13 +9,14 @@ namespace vesnor {
 using json::optInt;
 using json::optString;
 using record::field;
+using rules::picture;
 
 namespace {
 
 const auto summaryFields = std::tuple{
     field("d_id", "vodId", &HistoryVodSummary::vodId, optInt),
     field("d_name", "vodName", &HistoryVodSummary::vodName, optString),
-    field("vod_pic", "vodPic", &HistoryVodSummary::vodPic, optString),
+    field("vod_pic", "vodPic", &HistoryVodSummary::vodPic, picture(optString)),
     field("vod_score", "vodScore", &HistoryVodSummary::vodScore, optString),
     field("vod_continu", "vodContinu", &HistoryVodSummary::vodContinu, optInt),
     field("new_continue", "newContinue", &HistoryVodSummary::newContinue, optString),
@@ -25,7 +26,7 @@ const auto historyFields = std::tuple{
     field("id", "id", &History::id, optString),
     field("vod_id", "vodId", &History::vodId, optString),
     field("vod_name", "vodName", &History::vodName, optString),
-    field("vod_pic", "vodPic", &History::vodPic, optString),
+    field("vod_pic", "vodPic", &History::vodPic, picture(optString)),
     field("vod_type", "vodType", &History::vodType, optInt),
     field("play_title", "playTitle", &History::playTitle, optString),
     field("play_url", "playUrl", &History::playUrl, optString),

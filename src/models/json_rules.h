@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 namespace vesnor::rules {
 
@@ -80,6 +81,35 @@ namespace vesnor::rules {
         typeError(key, "a text");
     return v.toString();
 }
+
+// A picture address from an answer or a stored record: only an http or https address (or one without
+// its scheme, "//host/..."), in the form parseHttpUrl gives it. Anything else (file:, qrc:, data:,
+// javascript:, a relative path, a bare name) is never loaded, so it reads as no picture.
+[[nodiscard]] inline std::optional<QString> webPicture(const QString& address) {
+    const QString text = address.trimmed();
+    if (!text.startsWith(QLatin1String("http://")) && !text.startsWith(QLatin1String("https://")) &&
+        !text.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    return ParseUtils::parseHttpUrl(text);
+}
+// An empty text stays as its rule read it (absent or empty); a refused address becomes absent.
+[[nodiscard]] inline std::optional<QString> webPicture(const std::optional<QString>& address) {
+    return !address || address->isEmpty() ? address : webPicture(*address);
+}
+
+// A picture field: read by its rule (which keeps its type checks), then only a web picture is kept;
+// a refused address reads as the rule's empty value.
+template <class Rule> struct Picture {
+    Rule rule;
+    auto operator()(const QJsonObject& o, const QString& key) const {
+        auto value = rule(o, key);
+        if constexpr (std::is_same_v<decltype(value), QString>)
+            return webPicture(value).value_or(QString());
+        else
+            return webPicture(value);
+    }
+};
+template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {rule}; }
 
 // "req-string": must be a string and present.
 [[nodiscard]] inline QString reqString(const QJsonObject& o, const QString& key) {

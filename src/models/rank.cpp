@@ -46,15 +46,15 @@ const auto itemFields = std::tuple{
     field("vod_director", "vodDirector", &RankItem::vodDirector, optString),
     field("vod_actor", "vodActor", &RankItem::vodActor, optString),
     field("score", "score", &RankItem::score, number),
-    field("pic", "vodPic", &RankItem::vodPic, textOrEmpty).writtenAs("vod_pic"),
-    field("pre_video_pic", "previewPic", &RankItem::previewPic, optString),
+    field("pic", "vodPic", &RankItem::vodPic, picture(textOrEmpty)).writtenAs("vod_pic"),
+    field("pre_video_pic", "previewPic", &RankItem::previewPic, picture(optString)),
     field("pre_video", "previewUrl", &RankItem::previewUrl, optString),
 };
 
 const auto paginationFields = std::tuple{
     field("cate_id", "cateId", &RankPagination::cateId, integer),
     field("name", "name", &RankPagination::name, textOrEmpty),
-    field("pic", "backgroundUrl", &RankPagination::backgroundUrl, textOrEmpty),
+    field("pic", "backgroundUrl", &RankPagination::backgroundUrl, picture(textOrEmpty)),
     field("list", "list", &RankPagination::list, rules::list<RankItem>),
     field("total", "total", &RankPagination::total, integer),
     field("page", "page", &RankPagination::page, integer),

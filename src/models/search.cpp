@@ -76,7 +76,7 @@ const auto resultItemFields = std::tuple{
     field("vod_scroe", "vodScroe", &SearchResultItem::vodScroe, text),
     field("vod_area", "vodArea", &SearchResultItem::vodArea, text),
     field("d_total", "dTotal", &SearchResultItem::dTotal, text),
-    field("vod_pic", "vodPic", &SearchResultItem::vodPic, text),
+    field("vod_pic", "vodPic", &SearchResultItem::vodPic, picture(text)),
     field("d_type", "dType", &SearchResultItem::dType, text),
     field("d_class", "dClass", &SearchResultItem::dClass, text),
     field("vod_directed", "vodDirected", &SearchResultItem::vodDirected, text),
@@ -89,7 +89,7 @@ const auto resultItemFields = std::tuple{
     field("tags", "tags", &SearchResultItem::tags, readTags),
     field("c_name", "cName", &SearchResultItem::cName, text),
     field("cf_name", "cfName", &SearchResultItem::cfName, text),
-    field("c_pic", "cPic", &SearchResultItem::cPic, text),
+    field("c_pic", "cPic", &SearchResultItem::cPic, picture(text)),
     field("parent_id", "parentId", &SearchResultItem::parentId, text),
     field("vod_douban_score", "vodDoubanScore", &SearchResultItem::vodDoubanScore, text),
 };

@@ -8,6 +8,7 @@ namespace vesnor {
 using json::optInt;
 using json::optString;
 using record::field;
+using rules::picture;
 
 namespace {
 
@@ -17,7 +18,7 @@ const auto userFields = std::tuple{
     field("vip_time", "vipTime", &User::vipTime, optString),
     field("vip_datetime", "vipDatetime", &User::vipDatetime, optString),
     field("username", "username", &User::username, optString),
-    field("pic", "pic", &User::pic, optString),
+    field("pic", "pic", &User::pic, picture(optString)),
     field("country_code", "countryCode", &User::countryCode, optString),
     field("mobile", "mobile", &User::mobile, optString),
     field("code_number", "codeNumber", &User::codeNumber, optString),

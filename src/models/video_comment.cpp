@@ -8,6 +8,7 @@ namespace vesnor {
 
 using json::optString;
 using record::field;
+using rules::picture;
 
 namespace {
 
@@ -20,7 +21,7 @@ const auto userFields = std::tuple{
     field("username", "username", &VideoCommentUser::username, optString),
     field("vip", "vip", &VideoCommentUser::vip, optString),
     field("vip_time", "vipTime", &VideoCommentUser::vipTime, optString),
-    field("pic", "pic", &VideoCommentUser::pic, optString),
+    field("pic", "pic", &VideoCommentUser::pic, picture(optString)),
 };
 
 const auto commentFields = std::tuple{

@@ -10,6 +10,7 @@ namespace vesnor {
 using json::optInt;
 using json::optString;
 using record::field;
+using rules::picture;
 
 namespace {
 
@@ -53,7 +54,7 @@ std::optional<VodUploader> uploaderOf(const QJsonObject& o, const QString& key) 
 
 const auto uploaderFields = std::tuple{
     field("username", "username", &VodUploader::username, optString),
-    field("pic", "pic", &VodUploader::pic, optString),
+    field("pic", "pic", &VodUploader::pic, picture(optString)),
     field("vip", "vip", &VodUploader::vip, optInt),
 };
 
@@ -69,7 +70,7 @@ const auto vodInfoFields = std::tuple{
     field("vod_director", "vodDirector", &VodInfo::vodDirector, optString),
     field("vod_duration", "vodDuration", &VodInfo::vodDuration, optInt),
     field("vod_douban_name", "vodDoubanName", &VodInfo::vodDoubanName, optString),
-    field("pic", "pic", &VodInfo::pic, optString),
+    field("pic", "pic", &VodInfo::pic, picture(optString)),
     field("cid", "cid", &VodInfo::cid, optString),
     field("t_id", "tId", &VodInfo::tId, optString),
     field("videoTag", "videoTag", &VodInfo::videoTag, rules::textList),
@@ -87,7 +88,7 @@ const auto recommendFields = std::tuple{
     field("vod_type", "vodType", &RecommendVod::vodType, optString),
     field("vod_id", "vodId", &RecommendVod::vodId, optString),
     field("vod_name", "vodName", &RecommendVod::vodName, optString),
-    field("vod_pic", "vodPic", &RecommendVod::vodPic, optString),
+    field("vod_pic", "vodPic", &RecommendVod::vodPic, picture(optString)),
     field("vod_scroe", "vodScroe", &RecommendVod::vodScroe, optString),
     field("vod_continu", "vodContinu", &RecommendVod::vodContinu, optString),
     field("d_total", "dTotal", &RecommendVod::dTotal, optString),

@@ -39,7 +39,7 @@ T.Popup {
     }
 
     contentItem: Item {
-        Text {
+        PlainText {
             objectName: "alertMessage"
             y: 60
             anchors.horizontalCenter: parent.horizontalCenter

@@ -9,7 +9,7 @@ T.AbstractButton {
     implicitHeight: 50
     hoverEnabled: true
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: control.text
         color: "#FFBBBBBB"
         font.family: Theme.fontFamily

@@ -44,7 +44,7 @@ T.Popup {
             width: scroller.width
             spacing: 20
 
-            Text {
+            PlainText {
                 objectName: "customAlertMessage"
                 width: parent.width
                 text: dialog.message
@@ -65,7 +65,7 @@ T.Popup {
                     radius: 20
                     color: ok.hovered ? Qt.lighter(Theme.accent, 1.08) : Theme.accent
                 }
-                contentItem: Text {
+                contentItem: PlainText {
                     text: qsTr("确定")
                     color: "white"
                     font.family: Theme.fontFamily

@@ -24,7 +24,7 @@ T.AbstractButton {
     }
 
     contentItem: Item {
-        Text {
+        PlainText {
             objectName: "switchLabel"
             // The label sits on the side the knob left free.
             x: control.checked ? 10 : parent.width - width - 10

@@ -8,7 +8,7 @@ Item {
 
     implicitHeight: message.y + message.implicitHeight
 
-    Text {
+    PlainText {
         id: message
         objectName: "emptyMessage"
         y: 50

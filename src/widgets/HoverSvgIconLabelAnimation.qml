@@ -50,7 +50,7 @@ Item {
         }
     }
 
-    Text {
+    PlainText {
         id: caption
         objectName: "hoverLabel"
         anchors.horizontalCenter: parent.horizontalCenter

@@ -1,7 +1,7 @@
 import QtQuick
 
 // A text that eases into its hover style (colour, size, weight) while the pointer is over it.
-Text {
+PlainText {
     id: root
 
     property color normalColor: Theme.textPrimary

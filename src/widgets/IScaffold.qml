@@ -18,7 +18,7 @@ Rectangle {
         height: root.title !== "" ? 56 : 0
         visible: root.title !== ""
 
-        Text {
+        PlainText {
             anchors.left: parent.left
             anchors.leftMargin: 20
             anchors.right: parent.right

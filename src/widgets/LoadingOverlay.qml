@@ -100,7 +100,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 id: message
                 objectName: "loadingText"
                 anchors.horizontalCenter: parent.horizontalCenter

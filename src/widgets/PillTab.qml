@@ -43,7 +43,7 @@ Row {
                 }
             }
 
-            contentItem: Text {
+            contentItem: PlainText {
                 id: title
                 text: pill.text
                 color: pill.selected ? Theme.page : pill.hovered ? Theme.accent : Theme.textSecondary

@@ -24,7 +24,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        Text {
+        PlainText {
             id: label
             width: scroller.width
             color: Theme.textSecondary

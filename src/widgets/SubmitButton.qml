@@ -30,7 +30,7 @@ Item {
         }
 
         contentItem: Item {
-            Text {
+            PlainText {
                 id: label
                 anchors.centerIn: parent
                 visible: !root.busy

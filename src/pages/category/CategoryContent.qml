@@ -17,7 +17,7 @@ Item {
         visible: CategoryController.loading
     }
 
-    Text {
+    PlainText {
         objectName: "categoryEmpty"
         anchors.centerIn: parent
         visible: !CategoryController.loading && CategoryController.isCategoryEmpty

@@ -121,7 +121,7 @@ Rectangle {
                     GradientStop { position: 1; color: "#CC000000" }
                 }
             }
-            Text {
+            PlainText {
                 objectName: "newContinue"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
@@ -133,7 +133,7 @@ Rectangle {
             }
         }
 
-        Text {
+        PlainText {
             id: title
             objectName: "historyTitle"
             anchors.top: poster.bottom
@@ -154,7 +154,7 @@ Rectangle {
             width: parent.width
             height: episodeText.implicitHeight
 
-            Text {
+            PlainText {
                 id: episodeText
                 objectName: "watchedTo"
                 anchors.left: parent.left
@@ -166,7 +166,7 @@ Rectangle {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
-            Text {
+            PlainText {
                 id: positionText
                 objectName: "nowTime"
                 anchors.right: parent.right
@@ -186,7 +186,7 @@ Rectangle {
             radius: 4
             color: deleteArea.containsMouse ? "#FF444444" : "#FF333333"
 
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: qsTr("删除")
                 color: Theme.textSecondary

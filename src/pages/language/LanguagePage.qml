@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Vesnor.Widgets
 import QtQuick.Controls
 import Vesnor.Pages
 
@@ -59,7 +60,7 @@ Popup {
             color: parent.color
         }
 
-        Text {
+        PlainText {
             objectName: "languageTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -137,7 +138,7 @@ Popup {
                             source: languageRow.selected ? "qrc:/assets/images/icon_language_selected.png"
                                                          : "qrc:/assets/images/icon_language_unselected.png"
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             // Each language is named in its own script: never translated.
                             text: languageRow.modelData.label
@@ -169,7 +170,7 @@ Popup {
                 radius: 18
                 color: submitHover.hovered ? Qt.lighter("#FF2FE6AF", 1.12) : "#FF2FE6AF"
 
-                Text {
+                PlainText {
                     anchors.centerIn: parent
                     text: qsTr("确认")
                     color: "#FFFFFFFF"

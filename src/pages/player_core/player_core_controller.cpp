@@ -29,11 +29,26 @@ PlayerCoreController::PlayerCoreController(std::unique_ptr<TitleSource> source, 
         _updateComments();
         Q_EMIT videoCommentChanged();
     });
-    connect(state, &TitleState::playListChanged, this, &PlayerCoreController::playListChanged);
-    connect(state, &TitleState::currentPlayUrlIdChanged, this, &PlayerCoreController::currentPlayUrlIdChanged);
-    connect(state, &TitleState::resolutionsChanged, this, &PlayerCoreController::resolutionsChanged);
-    connect(state, &TitleState::currentResolutionChanged, this, &PlayerCoreController::currentResolutionChanged);
-    connect(state, &TitleState::currentPlayRateChanged, this, &PlayerCoreController::currentPlayRateChanged);
+    connect(state, &TitleState::playListChanged, this, [this] {
+        _updateEpisodes();
+        Q_EMIT playListChanged();
+    });
+    connect(state, &TitleState::currentPlayUrlIdChanged, this, [this] {
+        _updateEpisodes();
+        Q_EMIT currentPlayUrlIdChanged();
+    });
+    connect(state, &TitleState::resolutionsChanged, this, [this] {
+        _updateResolutions();
+        Q_EMIT resolutionsChanged();
+    });
+    connect(state, &TitleState::currentResolutionChanged, this, [this] {
+        _updateResolutions();
+        Q_EMIT currentResolutionChanged();
+    });
+    connect(state, &TitleState::currentPlayRateChanged, this, [this] {
+        _updateRates();
+        Q_EMIT currentPlayRateChanged();
+    });
     connect(state, &TitleState::draggingChanged, this, &PlayerCoreController::isDraggingChanged);
     connect(&m_core->skipPoints(), &SkipPoints::isSettingCustomSkipTagChanged, this,
             &PlayerCoreController::isSettingCustomSkipTagChanged);
@@ -41,6 +56,9 @@ PlayerCoreController::PlayerCoreController(std::unique_ptr<TitleSource> source, 
     connect(playback, &PlaybackController::episodeChosen, this, [this] { setShowEpisodeMask(false); });
     connect(playback, &PlaybackController::menuChoiceMade, this, [this] { setForceDisplayControl(false); });
     connect(playback, &PlaybackController::scrollToTopRequested, this, &PlayerCoreController::scrollToTopRequested);
+    _updateEpisodes();
+    _updateResolutions();
+    _updateRates();
 }
 
 PlayerCoreController::~PlayerCoreController() = default;
@@ -247,31 +265,40 @@ void PlayerCoreController::_updateComments() {
 
 int PlayerCoreController::commentTotal() const { return int(title().videoComment().total); }
 
-QVariantList PlayerCoreController::playListRows() const {
-    QVariantList rows;
+void PlayerCoreController::_updateEpisodes() {
+    QList<EpisodeRow> rows;
     const QList<VideoPlayUrls> list = title().playList();
-    for (const VideoPlayUrls& entry : list)
-        rows.append(QVariantMap{{QStringLiteral("vurlId"), entry.vurlId.value_or(0)},
-                                {QStringLiteral("name"), orEmpty(entry.name)}});
-    return rows;
+    const qint64 current = title().currentPlayUrlId();
+    rows.reserve(list.size());
+    for (const VideoPlayUrls& entry : list) {
+        const qint64 id = entry.vurlId.value_or(0);
+        rows.append({id, orEmpty(entry.name), id == current});
+    }
+    m_episodes.setRows(rows);
 }
 
-QVariantList PlayerCoreController::resolutionRows() const {
-    QVariantList rows;
+void PlayerCoreController::_updateResolutions() {
+    QList<ResolutionRow> rows;
+    const auto& current = title().currentResolution();
+    const bool hasCurrent = current && current->id.has_value();
+    const qint64 currentId = hasCurrent ? *current->id : 0;
     for (const VideoPlayUrlResource& resource : title().resolutions())
-        rows.append(QVariantMap{{QStringLiteral("id"), resource.id.value_or(0)},
-                                {QStringLiteral("resolution"), orEmpty(resource.resolution)},
-                                {QStringLiteral("name"), orEmpty(resource.name)}});
-    return rows;
+        rows.append({resource.id.value_or(0), orEmpty(resource.resolution), orEmpty(resource.name),
+                     hasCurrent && resource.id == currentId});
+    m_resolutions.setRows(rows);
 }
 
-QVariantMap PlayerCoreController::currentResolutionMap() const {
+void PlayerCoreController::_updateRates() {
+    QList<RateRow> rows;
+    rows.reserve(kPlayRates.size());
+    for (const QString& rate : kPlayRates)
+        rows.append({rate, rate + QLatin1Char('x'), rate == title().currentPlayRate()});
+    m_rates.setRows(rows);
+}
+
+QString PlayerCoreController::currentResolutionName() const {
     const auto& resolution = title().currentResolution();
-    if (!resolution)
-        return {};
-    return {{QStringLiteral("id"), resolution->id.value_or(0)},
-            {QStringLiteral("resolution"), orEmpty(resolution->resolution)},
-            {QStringLiteral("name"), orEmpty(resolution->name)}};
+    return resolution ? orEmpty(resolution->name) : QString();
 }
 
 } // namespace vesnor

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ class TitleState;
 // page's dealings with the root frame (picture-in-picture, opening a recommendation).
 class PlayerCoreController : public QObject, public Lifecycle, protected TokenListener {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("each player page has its own")
     Q_PROPERTY(vesnor::VideoEngine* player READ player CONSTANT)
     Q_PROPERTY(QString vodId READ vodId NOTIFY titleChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -38,15 +41,15 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(RecommendModel* recommends READ recommends CONSTANT)
     Q_PROPERTY(CommentModel* comments READ comments CONSTANT)
     Q_PROPERTY(int commentTotal READ commentTotal NOTIFY videoCommentChanged)
-    Q_PROPERTY(QVariantList playList READ playListRows NOTIFY playListChanged)
+    Q_PROPERTY(EpisodeModel* episodes READ episodes CONSTANT)
     Q_PROPERTY(qint64 currentPlayUrlId READ currentPlayUrlId NOTIFY currentPlayUrlIdChanged)
     Q_PROPERTY(int currentEpisodeIndex READ currentEpisodeIndex NOTIFY currentPlayUrlIdChanged)
     Q_PROPERTY(QString currentEpisodeName READ currentEpisodeName NOTIFY currentPlayUrlIdChanged)
     Q_PROPERTY(bool isLastEpisode READ isLastEpisode NOTIFY currentPlayUrlIdChanged)
-    Q_PROPERTY(QVariantList resolutions READ resolutionRows NOTIFY resolutionsChanged)
-    Q_PROPERTY(QVariantMap currentResolution READ currentResolutionMap NOTIFY currentResolutionChanged)
+    Q_PROPERTY(ResolutionModel* resolutions READ resolutions CONSTANT)
+    Q_PROPERTY(QString currentResolutionName READ currentResolutionName NOTIFY currentResolutionChanged)
     Q_PROPERTY(QString currentPlayRate READ currentPlayRate NOTIFY currentPlayRateChanged)
-    Q_PROPERTY(QStringList playRates READ playRates CONSTANT)
+    Q_PROPERTY(RateModel* playRates READ playRates CONSTANT)
     Q_PROPERTY(QString rateIcon READ rateIcon NOTIFY currentPlayRateChanged)
     Q_PROPERTY(bool showEpisodeMask READ showEpisodeMask WRITE setShowEpisodeMask NOTIFY showEpisodeMaskChanged)
     Q_PROPERTY(bool mouseOnEpisodeMask READ mouseOnEpisodeMask WRITE setMouseOnEpisodeMask NOTIFY
@@ -121,7 +124,6 @@ public:
     [[nodiscard]] QString currentEpisodeName() const;
     [[nodiscard]] bool isLastEpisode() const;
     [[nodiscard]] QString currentPlayRate() const;
-    [[nodiscard]] QStringList playRates() const { return kPlayRates; }
     [[nodiscard]] QString rateIcon() const;
     [[nodiscard]] double currentPlayOpening() const;
     [[nodiscard]] double currentPlayEnding() const;
@@ -142,9 +144,12 @@ public:
     [[nodiscard]] RecommendModel* recommends() { return &m_recommends; }
     [[nodiscard]] CommentModel* comments() { return &m_comments; }
     [[nodiscard]] int commentTotal() const;
-    [[nodiscard]] QVariantList playListRows() const;
-    [[nodiscard]] QVariantList resolutionRows() const;
-    [[nodiscard]] QVariantMap currentResolutionMap() const;
+    // The episodes, the episode's resolutions and the rates, each with the one playing marked; a new
+    // mark changes the two rows concerned.
+    [[nodiscard]] EpisodeModel* episodes() { return &m_episodes; }
+    [[nodiscard]] ResolutionModel* resolutions() { return &m_resolutions; }
+    [[nodiscard]] RateModel* playRates() { return &m_rates; }
+    [[nodiscard]] QString currentResolutionName() const;
 
 Q_SIGNALS:
     void titleChanged();
@@ -174,10 +179,16 @@ private:
     [[nodiscard]] TitleState& title() const;
     void _updateRecommends();
     void _updateComments();
+    void _updateEpisodes();
+    void _updateResolutions();
+    void _updateRates();
 
     PlayerCore* m_core;
     RecommendModel m_recommends;
     CommentModel m_comments;
+    EpisodeModel m_episodes;
+    ResolutionModel m_resolutions;
+    RateModel m_rates;
     bool m_showEpisodeMask = false;
     bool m_mouseOnEpisodeMask = false;
     bool m_forceDisplayControl = false;

@@ -27,4 +27,30 @@ CommentModel::CommentModel(QObject* parent)
     announceCount(this);
 }
 
+EpisodeModel::EpisodeModel(QObject* parent)
+    : RowListModel({role("vurlId", &EpisodeRow::vurlId), role("name", &EpisodeRow::name),
+                    role("current", &EpisodeRow::current)},
+                   parent) {
+    announceCount(this);
+}
+
+ResolutionModel::ResolutionModel(QObject* parent)
+    : RowListModel({role("id", &ResolutionRow::id), role("resolution", &ResolutionRow::resolution),
+                    role("label", &ResolutionRow::label), role("current", &ResolutionRow::current)},
+                   parent) {
+    announceCount(this);
+}
+
+qint64 ResolutionModel::idAt(int index) const {
+    return index >= 0 && index < rowCount() ? row(index).id : 0;
+}
+
+RateModel::RateModel(QObject* parent)
+    : RowListModel({role("rate", &RateRow::rate), role("label", &RateRow::label), role("current", &RateRow::current)},
+                   parent) {}
+
+QString RateModel::rateAt(int index) const {
+    return index >= 0 && index < rowCount() ? row(index).rate : QString();
+}
+
 } // namespace vesnor

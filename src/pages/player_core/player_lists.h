@@ -52,4 +52,65 @@ Q_SIGNALS:
     void countChanged();
 };
 
+// One episode of the title (the preview first when there is one), and whether it is the one playing.
+struct EpisodeRow {
+    qint64 vurlId = 0;
+    QString name;
+    bool current = false;
+    bool operator==(const EpisodeRow&) const = default;
+};
+
+class EpisodeModel : public RowListModel<EpisodeRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player page")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit EpisodeModel(QObject* parent = nullptr);
+    [[nodiscard]] int count() const { return rowCount(); }
+Q_SIGNALS:
+    void countChanged();
+};
+
+// One resolution of the episode being played; `label` is what its menu row shows.
+struct ResolutionRow {
+    qint64 id = 0;
+    QString resolution;
+    QString label;
+    bool current = false;
+    bool operator==(const ResolutionRow&) const = default;
+};
+
+class ResolutionModel : public RowListModel<ResolutionRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player page")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit ResolutionModel(QObject* parent = nullptr);
+    [[nodiscard]] int count() const { return rowCount(); }
+    // The id of the row, 0 outside the list.
+    Q_INVOKABLE qint64 idAt(int index) const;
+Q_SIGNALS:
+    void countChanged();
+};
+
+// One playback rate of the speed menu: the rate as the player takes it and the row's text.
+struct RateRow {
+    QString rate;
+    QString label;
+    bool current = false;
+    bool operator==(const RateRow&) const = default;
+};
+
+class RateModel : public RowListModel<RateRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player page")
+public:
+    explicit RateModel(QObject* parent = nullptr);
+    // The rate of the row, empty outside the list.
+    Q_INVOKABLE QString rateAt(int index) const;
+};
+
 } // namespace vesnor

@@ -9,7 +9,7 @@ Item {
     id: pip
 
     // The controller whose video floats; null while nothing floats.
-    property var controller: null
+    property PlayerCoreController controller: null
     property bool hovered: hover.hovered
     property bool tappedOpen: false
     property bool dragging: false
@@ -55,7 +55,7 @@ Item {
             anchors.margins: 4
             engine: pip.visible && pip.controller ? pip.controller.player : null
         }
-        Text {
+        PlainText {
             anchors.centerIn: parent
             visible: !pip.controller || !pip.controller.player
             text: qsTr("播放器加载失败")
@@ -152,7 +152,7 @@ Item {
                     source: "qrc:/assets/icons/ic_fullscreen.svg"
                     color: "white"
                 }
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("返回分页")
                     color: "white"

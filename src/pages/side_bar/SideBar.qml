@@ -24,7 +24,7 @@ Rectangle {
         height: 44
         // 0 is RootPageIndex.discover; the enumeration does not resolve from this module on Qt 6.4.
         readonly property bool selected: RootController.currentIndex === 0
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: qsTr("发现")
             font.family: Theme.fontFamily
@@ -53,10 +53,11 @@ Rectangle {
         delegate: Item {
             id: row
 
-            required property var modelData
+            required property string name
+            required property bool isShortDrama
+            required property bool selected
             required property int index
-            readonly property bool expandable: modelData.isShortDrama
-            readonly property bool selected: SideBarController.selectedChannelIndex === index
+            readonly property bool expandable: isShortDrama
             readonly property bool highlighted: selected || rowHover.hovered
                                                 || (expandable && SideBarController.isExpandedItemSelected)
 
@@ -64,12 +65,12 @@ Rectangle {
             width: ListView.view.width
             height: 44
 
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 width: parent.width - 16
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: row.modelData.name
+                text: row.name
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.bold: row.selected

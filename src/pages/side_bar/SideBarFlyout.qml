@@ -43,20 +43,20 @@ Rectangle {
             delegate: Item {
                 id: row
 
-                required property var modelData
+                required property string name
+                required property bool selected
                 required property int index
-                readonly property bool selected: SideBarController.selectedMicroChannelIndex === index
 
                 objectName: "microChannelRow_" + index
                 width: list.width
                 height: 44
 
-                Text {
+                PlainText {
                     anchors.centerIn: parent
                     width: parent.width - 16
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
-                    text: row.modelData.name
+                    text: row.name
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
                     font.bold: row.selected

@@ -5,21 +5,13 @@
 #include "pages/root/root_controller.h"
 
 #include <QJSEngine>
-#include <QVariantMap>
 
 namespace vesnor {
 
-namespace {
-
-QVariantMap rowOf(const Channel& channel) {
-    return {{QStringLiteral("pid"), channel.pid ? QVariant(*channel.pid) : QVariant()},
-            {QStringLiteral("name"), channel.name.value_or(QString())},
-            {QStringLiteral("type"), channel.type.value_or(QString())},
-            {QStringLiteral("isShortDrama"), channel.pid == SideBarController::kShortDramaPid}};
-}
-} // namespace
-
 SideBarController::SideBarController(QObject* parent) : QObject(parent) {
+    connect(this, &SideBarController::channelsChanged, this, &SideBarController::_updateRows);
+    connect(this, &SideBarController::microChannelsChanged, this, &SideBarController::_updateRows);
+    connect(this, &SideBarController::selectionChanged, this, &SideBarController::_updateRows);
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setInterval(kCloseDelayMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &SideBarController::hideExpandedOverlay);
@@ -58,20 +50,18 @@ void SideBarController::onClose() {
     stopTokenListening();
 }
 
-QVariantList SideBarController::channelRows() const {
-    QVariantList rows;
-    rows.reserve(m_channels.size());
+void SideBarController::_updateRows() {
+    QList<ChannelRow> channels;
+    channels.reserve(m_channels.size());
     for (const Channel& channel : m_channels)
-        rows.append(rowOf(channel));
-    return rows;
-}
-
-QVariantList SideBarController::microChannelRows() const {
-    QVariantList rows;
-    rows.reserve(m_microChannels.size());
+        channels.append({channel.pid.value_or(0), channel.name.value_or(QString()), channel.type.value_or(QString()),
+                         channel.pid == kShortDramaPid, m_selectedChannel == channel});
+    m_channelRows.setRows(channels);
+    QList<MicroChannelRow> micro;
+    micro.reserve(m_microChannels.size());
     for (const MicroChannel& channel : m_microChannels)
-        rows.append(QVariantMap{{QStringLiteral("type"), channel.type}, {QStringLiteral("name"), channel.name}});
-    return rows;
+        micro.append({channel.type, channel.name, m_selectedMicroChannel == channel});
+    m_microChannelRows.setRows(micro);
 }
 
 int SideBarController::selectedChannelIndex() const {

@@ -4,12 +4,12 @@
 #include "core/lifecycle.h"
 #include "core/registry.h"
 #include "models/channel.h"
+#include "side_bar_rows.h"
 #include "stores/token_listener.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -30,9 +30,9 @@ class SideBarController : public QObject,
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList channels READ channelRows NOTIFY channelsChanged)
+    Q_PROPERTY(vesnor::ChannelRowModel* channels READ channelRows CONSTANT)
     Q_PROPERTY(int selectedChannelIndex READ selectedChannelIndex NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantList microChannels READ microChannelRows NOTIFY microChannelsChanged)
+    Q_PROPERTY(vesnor::MicroChannelRowModel* microChannels READ microChannelRows CONSTANT)
     Q_PROPERTY(int selectedMicroChannelIndex READ selectedMicroChannelIndex NOTIFY selectionChanged)
     Q_PROPERTY(bool isExpandedItemSelected READ isExpandedItemSelected NOTIFY selectionChanged)
     Q_PROPERTY(qreal width READ width CONSTANT)
@@ -58,8 +58,9 @@ public:
     [[nodiscard]] const std::optional<Channel>& selectedChannel() const { return m_selectedChannel; }
     [[nodiscard]] const QList<MicroChannel>& microChannelList() const { return m_microChannels; }
     [[nodiscard]] const std::optional<MicroChannel>& selectedMicroChannel() const { return m_selectedMicroChannel; }
-    [[nodiscard]] QVariantList channelRows() const;
-    [[nodiscard]] QVariantList microChannelRows() const;
+    // The rows as the side bar and its flyout draw them, the selection marked; updated in place.
+    [[nodiscard]] ChannelRowModel* channelRows() { return &m_channelRows; }
+    [[nodiscard]] MicroChannelRowModel* microChannelRows() { return &m_microChannelRows; }
     [[nodiscard]] int selectedChannelIndex() const;
     [[nodiscard]] int selectedMicroChannelIndex() const;
     [[nodiscard]] bool isExpandedItemSelected() const { return m_selectedMicroChannel.has_value(); }
@@ -116,10 +117,13 @@ private:
     void _fallback();
     void _setSelection(std::optional<Channel> channel, std::optional<MicroChannel> micro);
     void _setFlyout(bool present, bool visible);
+    void _updateRows();
 
     QList<Channel> m_channels;
     std::optional<Channel> m_selectedChannel;
     QList<MicroChannel> m_microChannels;
+    ChannelRowModel m_channelRows;
+    MicroChannelRowModel m_microChannelRows;
     std::optional<MicroChannel> m_selectedMicroChannel;
     bool m_flyoutPresent = false;
     bool m_flyoutVisible = false;

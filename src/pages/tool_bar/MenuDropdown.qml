@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Vesnor.Widgets
 import Vesnor.Pages
 
 // The system menu: language, feedback and about. Keeps itself open while the pointer is inside.
@@ -31,7 +32,7 @@ Rectangle {
                 required property var modelData
                 width: column.width
                 height: label.implicitHeight + 24
-                Text {
+                PlainText {
                     id: label
                     anchors.centerIn: parent
                     text: row.modelData.title

@@ -4,6 +4,7 @@
 #include "core/app_options.h"
 #include "core/app_pages.h"
 #include "core/registry.h"
+#include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
 #include "pages/history/history_controller.h"
@@ -13,6 +14,7 @@
 #include "pages/video_player/video_player_controller.h"
 #include "platform/mpv_library.h"
 #include "platform/video_engine.h"
+#include "player/play_request.h"
 #include "player/progress_keeper.h"
 #include "player/title_state.h"
 #include "services/config_service.h"
@@ -26,10 +28,15 @@
 #include "test_support.h"
 
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 
 #include <algorithm>
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -126,6 +133,15 @@ class TestUiShell : public QObject {
         const QImage image = m_shell->window()->grabWindow();
         QVERIFY(!image.isNull());
         QVERIFY(image.save(QStringLiteral(VESNOR_SCREENSHOT_DIR "/%1.png").arg(name)));
+    }
+
+    // Scrolls the player page so that the item is 200 below the top of the view, as far as the page goes.
+    void scrollPlayerPageTo(QQuickItem* target) const {
+        auto* scroller = item("playerScroller");
+        const auto* content = scroller->property("contentItem").value<QQuickItem*>();
+        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        const double y = target->mapToItem(content, QPointF()).y() - 200;
+        scroller->setProperty("contentY", std::clamp(y, 0.0, most));
     }
 
     QString discoverText() const {
@@ -411,9 +427,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(engine->subtitleMargins(), QPoint(marginFor(16), marginFor(24)), 8000);
 
         // Resolution and speed.
-        const QVariantList resolutions = player->resolutionRows();
-        QVERIFY(resolutions.size() >= 2);
-        const qint64 first = resolutions.first().toMap().value("id").toLongLong();
+        const ResolutionModel* resolutions = player->resolutions();
+        QVERIFY(resolutions->count() >= 2);
+        const qint64 first = resolutions->row(0).id;
         player->changeResolutionTo(first);
         QTRY_COMPARE(player->core().title().currentResolution()->id, std::optional<qint64>(first));
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 0.5, 20000);
@@ -531,6 +547,161 @@ private Q_SLOTS:
         QVERIFY(sideBar->flyoutVisible());
         QTest::mouseMove(window, QPoint(900, 500));
         QTRY_VERIFY(!sideBar->flyoutPresent());
+    }
+
+    // Comments are other viewers' texts: markup in them is shown as written and never acted on (no
+    // picture fetched from an address the writer chose).
+    void commentMarkupIsShownAsWritten() {
+        auto* window = m_shell->window();
+        devserver::DevServer* backend = m_shell->demoBackend();
+        const QString image = QStringLiteral("<img src=http://127.0.0.1:%1/x>看图").arg(backend->httpPort());
+        const QString bold = QStringLiteral("<b>粗体</b> &amp; <i>斜体</i>");
+        const auto comment = [](const QString& id, const QString& content) {
+            return QJsonObject{{"id", id}, {"vod_id", "1"}, {"content", content},
+                               {"app_user", QJsonObject{{"id", "9"}, {"username", "<b>访客</b>"}, {"vip", "0"}}},
+                               {"like", "3"}, {"dislike", "0"}, {"number", "0"}, {"add_time", "1767225600"},
+                               {"add_date", "2026-01-01"}, {"add_datetime", "2026-01-01 08:00:00"}};
+        };
+        devserver::Fault answer;
+        answer.path = QStringLiteral("/Pc/Resource/VodComment");
+        answer.data = QJsonObject{{"list", QJsonArray{comment("1", image), comment("2", bold)}}, {"total", 2}};
+        backend->addFault(answer);
+        const auto restore = qScopeGuard([backend] { backend->clearFaults(); });
+        backend->clearRequests();
+
+        RootController::to()->selectCategory();
+        QTRY_VERIFY(item("section_0"));
+        CategoryController::to()->onClickItemAt(0, 2);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        auto* player = VideoPlayerController::to();
+        QTRY_VERIFY_WITH_TIMEOUT(player->comments()->count() == 2 && player->comments()->row(0).content == image,
+                                 20000);
+        QTRY_VERIFY(item("comment_1"));
+        for (const auto& [name, content] : {std::pair{"comment_0", image}, std::pair{"comment_1", bold}}) {
+            auto* shown = findItem(item(name), QStringLiteral("commentContent"));
+            QVERIFY(shown);
+            QCOMPARE(shown->property("text").toString(), content);
+            QCOMPARE(shown->property("textFormat").toInt(), 0); // Text.PlainText
+            // As wide as the written characters: no tag was taken away or drawn as something else.
+            const QFontMetricsF metrics(shown->property("font").value<QFont>());
+            QVERIFY(qAbs(shown->implicitWidth() - metrics.horizontalAdvance(content)) < 2);
+        }
+        auto* first = item("comment_0");
+        scrollPlayerPageTo(first);
+        auto* shownText = findItem(first, QStringLiteral("commentContent"));
+        const QPointF centre = shownText->mapToScene(QPointF(10, shownText->height() / 2));
+        QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
+        QCOMPARE(topmostAt(window->contentItem(), centre), shownText);
+        screenshot(QStringLiteral("player_comments_as_written"));
+        QTest::qWait(1500);
+        QCOMPARE(backend->requests(QStringLiteral("/x")).size(), 0);
+
+        RootController::to()->selectDiscover();
+        QTRY_VERIFY(!player->player()->playing());
+    }
+
+    // The viewer switches the episode and the resolution from the lists the page draws: each list's
+    // current mark moves to the chosen row in the delegates already on screen (two rows change, the
+    // list is not rebuilt), and the resolution menu shows the episode's resolutions.
+    void episodeAndResolutionListsFollowTheChoice() {
+        auto* window = m_shell->window();
+        auto* player = VideoPlayerController::to();
+        EpisodeModel* episodes = player->episodes();
+        // A series of the catalogue with several episodes.
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        const auto series = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(), [](const auto& title) {
+            return title.microType == 0 && title.channelPid != SideBarController::kShortDramaPid &&
+                   title.episodes.size() >= 4;
+        });
+        QVERIFY(series != catalogue.titles.cend());
+        PlayRequest request;
+        request.vodId = QString::number(series->id);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QTRY_VERIFY_WITH_TIMEOUT(!player->loading() && episodes->count() >= 4, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing(), 20000);
+
+        const auto cellAt = [this](int index) { return item(qPrintable(QStringLiteral("episodeCell_%1").arg(index))); };
+        // The cell on screen (the page scrolled to it) and on top at its centre.
+        const auto showCell = [&](QQuickItem* cell) {
+            scrollPlayerPageTo(cell);
+            const QPointF centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
+            QVERIFY(cell->isVisible());
+            QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
+            QQuickItem* top = topmostAt(window->contentItem(), centre);
+            QVERIFY(top && (top == cell || cell->isAncestorOf(top)));
+        };
+        const int from = player->currentEpisodeIndex();
+        const int to = from + 1 < episodes->count() ? from + 1 : from - 1;
+        QTRY_VERIFY(cellAt(from) && cellAt(to));
+        QPointer<QQuickItem> oldCell = cellAt(from);
+        QPointer<QQuickItem> newCell = cellAt(to);
+        QVERIFY(oldCell->property("current").toBool());
+        QVERIFY(!newCell->property("current").toBool());
+        QCOMPARE(newCell->property("name").toString(), episodes->row(to).name);
+
+        QSignalSpy resets(episodes, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(episodes, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(episodes, &QAbstractItemModel::rowsInserted);
+        QList<int> changedRows;
+        connect(episodes, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& a, const QModelIndex& b) {
+            for (int row = a.row(); row <= b.row(); ++row)
+                changedRows << row;
+        });
+        showCell(newCell);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          newCell->mapToScene(QPointF(newCell->width() / 2, newCell->height() / 2)).toPoint());
+        QTRY_COMPARE(player->currentEpisodeIndex(), to);
+        QTRY_VERIFY(newCell && newCell->property("current").toBool());
+        QVERIFY(oldCell && !oldCell->property("current").toBool());
+        QCOMPARE(cellAt(to), newCell.data()); // the same delegates, their mark moved
+        QCOMPARE(cellAt(from), oldCell.data());
+        QCOMPARE(newCell->property("border").value<QObject*>()->property("width").toInt(), 1);
+        QCOMPARE(oldCell->property("border").value<QObject*>()->property("width").toInt(), 0);
+        std::sort(changedRows.begin(), changedRows.end());
+        QCOMPARE(changedRows, QList<int>({std::min(from, to), std::max(from, to)}));
+        QCOMPARE(resets.count() + removed.count() + inserted.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 20000);
+        QTest::qWait(400); // the page scrolled back to its top for the new episode
+        showCell(newCell);
+        screenshot(QStringLiteral("player_episode_switched"));
+
+        // The resolution menu lists the episode's resolutions, the current one marked.
+        auto* scroller = item("playerScroller");
+        scroller->setProperty("contentY", 0);
+        ResolutionModel* resolutions = player->resolutions();
+        QTRY_VERIFY(resolutions->count() >= 2 && player->core().title().currentResolution());
+        QTest::mouseMove(window, item("videoPlayerView")->mapToScene(QPointF(200, 150)).toPoint());
+        auto* label = item("resolutionLabel");
+        QTRY_VERIFY(label && label->isVisible() && label->property("text").toString() == player->currentResolutionName());
+        QTest::mouseClick(window, Qt::LeftButton, {}, label->mapToScene(QPointF(label->width() / 2, label->height() / 2)).toPoint());
+        auto* menu = item("resolutionMenu");
+        QTRY_VERIFY(menu && menu->isVisible());
+        int currentRow = -1;
+        for (int i = 0; i < resolutions->count(); ++i) {
+            auto* menuRow = findItem(menu, QStringLiteral("menuRow%1").arg(i));
+            QVERIFY(menuRow);
+            QCOMPARE(menuRow->property("text").toString(), resolutions->row(i).label);
+            const QPointF centre = menuRow->mapToScene(QPointF(menuRow->width() / 2, menuRow->height() / 2));
+            QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
+            QCOMPARE(topmostAt(window->contentItem(), centre), menuRow);
+            if (resolutions->row(i).current)
+                currentRow = i;
+        }
+        QVERIFY(currentRow >= 0);
+        QCOMPARE(resolutions->row(currentRow).id, player->core().title().currentResolution()->id.value_or(0));
+        screenshot(QStringLiteral("player_resolution_menu"));
+        const int other = currentRow == 0 ? 1 : 0;
+        auto* otherRow = findItem(menu, QStringLiteral("menuRow%1").arg(other));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          otherRow->mapToScene(QPointF(otherRow->width() / 2, otherRow->height() / 2)).toPoint());
+        QTRY_COMPARE(player->core().title().currentResolution()->id.value_or(0), resolutions->row(other).id);
+        QTRY_VERIFY(resolutions->row(other).current && !resolutions->row(currentRow).current);
+        QTRY_COMPARE(label->property("text").toString(), resolutions->row(other).label);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 20000);
+        RootController::to()->selectDiscover();
+        QTRY_VERIFY(!player->player()->playing());
     }
 };
 

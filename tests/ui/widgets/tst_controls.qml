@@ -95,6 +95,33 @@ Item {
         }
     }
 
+    // Texts from the backend or other viewers, holding markup.
+    readonly property string markup: "<b>粗</b> &amp; <img src=\"qrc:/nothing.png\"> <i>x</i>"
+    PlainText {
+        id: plain
+        x: 10
+        y: 420
+        text: scene.markup
+    }
+    HoverText {
+        id: hoverText
+        x: 10
+        y: 440
+        text: scene.markup
+    }
+    ScrollableText {
+        id: scrollable
+        x: 10
+        y: 460
+        width: 580
+        height: 30
+        text: scene.markup
+    }
+    TextMetrics {
+        id: literal
+        text: scene.markup
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -151,6 +178,21 @@ Item {
             highlight.keyword = ""
             compare(highlight.text, "Tom & <b>Jerry</b> tom")
             highlight.keyword = "TOM"
+        }
+
+        function test_serverTextIsShownAsWritten_data() {
+            return [
+                { tag: "plain text", shown: plain },
+                { tag: "hover text", shown: hoverText },
+                { tag: "scrollable text", shown: scrollable.flickable.contentItem.children[0] }
+            ]
+        }
+        function test_serverTextIsShownAsWritten(data) {
+            compare(data.shown.textFormat, Text.PlainText)
+            compare(data.shown.text, scene.markup)
+            // Every written character is drawn: no tag was read as markup.
+            literal.font = data.shown.font
+            fuzzyCompare(data.shown.implicitWidth, literal.advanceWidth, 2)
         }
 
         function test_emptyViewPlacesItsMessage() {

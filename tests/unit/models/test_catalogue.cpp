@@ -43,9 +43,9 @@ private Q_SLOTS:
         const Discover page = Discover::fromJson(object(R"({
           "section": [{"name": "本周热议", "list": [
             {"cate_id": 3, "name": "高分悬疑", "list_vod": [
-              {"vod_id": 11, "t_id": 2, "name": "雾港", "vod_pic": "img.example/11.jpg"},
+              {"vod_id": 11, "t_id": 2, "name": "雾港", "vod_pic": "https:\/\/img.example/11.jpg"},
               {"vod_id": 12, "t_id": 2, "name": null}]}]}],
-          "rank": [{"name": "榜单", "list": [{"cate_id": 9, "pic": "img.example/r9.jpg"}]}]
+          "rank": [{"name": "榜单", "list": [{"cate_id": 9, "pic": "https:\/\/img.example/r9.jpg"}]}]
         })"));
         QCOMPARE(page.section.size(), 1);
         const DiscoverItem& card = page.section[0].list[0];
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(card.ranks.size(), 2);
         QCOMPARE(card.ranks[0].vodName, QStringLiteral("雾港"));
         QCOMPARE(card.ranks[1].vodName, QString());
-        QCOMPARE(page.rank[0].list[0].backgroundUrl, QStringLiteral("img.example/r9.jpg"));
+        QCOMPARE(page.rank[0].list[0].backgroundUrl, QStringLiteral("https://img.example/r9.jpg"));
 
         // The written form uses the field names, so a card does not read back from it.
         const QJsonObject written = card.toJson();
@@ -107,7 +107,7 @@ private Q_SLOTS:
         const RankPagination page = RankPagination::fromJson(object(R"({
           "cate_id": "4", "name": "热度榜", "total": 120, "page": "2", "page_size": 20,
           "list": [{"vod_id": "31", "t_id": 1, "title": "潮汐", "sub_title": "", "vod_director": "李一",
-                    "score": "8.7", "pic": "img.example/31.jpg", "pre_video": "v.example/31.m3u8"}]
+                    "score": "8.7", "pic": "https:\/\/img.example/31.jpg", "pre_video": "v.example/31.m3u8"}]
         })"));
         QCOMPARE(page.cateId, qint64(4));
         QCOMPARE(page.page, qint64(2));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(item.previewPic, std::nullopt);
         QCOMPARE(item.previewUrl, QStringLiteral("v.example/31.m3u8"));
         QCOMPARE(item.toJson().value(QStringLiteral("vod_pic")),
-                 QJsonValue(QStringLiteral("img.example/31.jpg")));
+                 QJsonValue(QStringLiteral("https://img.example/31.jpg")));
         QCOMPARE(RankPagination::fromJson(object(R"({"is_more": true})")).hasMore, true);
     }
 

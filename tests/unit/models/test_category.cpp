@@ -17,23 +17,23 @@ using test::object;
 namespace {
 
 // A channel page as the backend sends it: numbers and texts mixed, nulls, a misspelt key.
-// Addresses in fixtures carry no scheme: moc takes the "//" inside a multi-line raw string for a
-// comment and then finds no test class in the file.
+// The slashes of addresses in fixtures are written escaped ("https:\/\/"): moc takes a "//" inside a
+// multi-line raw string for a comment and then finds no test class in the file.
 const char* const channelPage = R"({
   "banner": [
-    {"pid": 1, "title": "热播", "content": null, "slide_pic": "img.example/b1.jpg",
+    {"pid": 1, "title": "热播", "content": null, "slide_pic": "https:\/\/img.example/b1.jpg",
      "vod_id": "101", "type": 1, "web_url": ""},
-    {"pid": "1", "title": "活动", "slide_pic": "img.example/b2.jpg", "type": "13",
+    {"pid": "1", "title": "活动", "slide_pic": "https:\/\/img.example/b2.jpg", "type": "13",
      "web_url": "example.org/event"}
   ],
   "list": [
     {"pid": 1, "tag": "", "type": "热门电影", "type_pic": null, "parent_id": 0, "p_type": "1",
      "show_pid": "3", "show_id": 12,
      "list": [
-       {"vod_id": 101, "vod_name": "长路", "vod_pic": "img.example/p101.jpg", "vod_scroe": "8.6",
+       {"vod_id": 101, "vod_name": "长路", "vod_pic": "https:\/\/img.example/p101.jpg", "vod_scroe": "8.6",
         "vod_year": 2023, "id": "5", "vod_continu": "", "d_type": "2", "is_end": true,
         "tags": ["剧情", null, 2023], "update_time": "1700000000"},
-       {"vod_id": "102", "vod_name": "", "c_name": "夜航", "c_pic": "img.example/c102.jpg",
+       {"vod_id": "102", "vod_name": "", "c_name": "夜航", "c_pic": "https:\/\/img.example/c102.jpg",
         "vod_continu": "更新至10集", "is_end": null, "update_time": 0}
      ]},
     {"type": "综艺", "list": null}

@@ -55,13 +55,13 @@ QList<VideoHistory> awkwardHistory() {
     full.vodDirector = QString(QChar(0)) + QStringLiteral("\x01\x1f ctl\x7f");
     full.vodDuration = 5400;
     full.vodDoubanName = units({0x2028, 0x2029, 0xfeff, 0xffff, 0x80, 0x7ff, 0x800});
-    full.pic = QStringLiteral("https://img.example.com/p/1.jpg?a=1&b=<2>");
+    full.pic = QStringLiteral("https://img.example.com/p/1.jpg?a=1&b=%3C2%3E");
     full.tId = QStringLiteral("2");
     full.videoTag = {QStringLiteral("剧情"), QStringLiteral("\"q\""), QStringLiteral("𝄞")};
     full.vodContinu = QStringLiteral("更新至40集");
     full.vodUseContent = QStringLiteral("é ü ß");
     full.defaultPlayName = QStringLiteral("第1集");
-    full.defaultPlayUrl = QStringLiteral("m/1.m3u8");
+    full.defaultPlayUrl = QStringLiteral("m/1.m3u8?b=<2>"); // a picture would refuse the brackets
     full.uploader = uploader;
 
     VideoHistory first;
@@ -174,9 +174,9 @@ private Q_SLOTS:
             "\"vod_addtime\":\"\",\"vod_area\":\"大陆\",\"vod_actor\":\"tab\\there\\r\\b\\f\","
             "\"vod_director\":\"\\u0000\\u0001\\u001f ctl\177\",\"vod_duration\":5400,"
             "\"vod_douban_name\":\"\342\200\250\342\200\251\357\273\277\357\277\277\302\200߿ࠀ\","
-            "\"pic\":\"https://img.example.com/p/1.jpg?a=1&b=<2>\",\"cid\":null,\"t_id\":\"2\","
+            "\"pic\":\"https://img.example.com/p/1.jpg?a=1&b=%3C2%3E\",\"cid\":null,\"t_id\":\"2\","
             "\"videoTag\":[\"剧情\",\"\\\"q\\\"\",\"𝄞\"],\"vod_continu\":\"更新至40集\",\"vod_total\":null,"
-            "\"vod_use_content\":\"é ü ß\",\"default_play_name\":\"第1集\",\"default_play_url\":\"m/1.m3u8\","
+            "\"vod_use_content\":\"é ü ß\",\"default_play_name\":\"第1集\",\"default_play_url\":\"m/1.m3u8?b=<2>\","
             "\"pre_video\":null,\"uploader\":{\"username\":\"up\\\"loader\\\\\",\"pic\":null,\"vip\":3}},"
             "\"vurlId\":9007199254740993,\"vurlName\":\"第1集\","
             "\"lastWatchTime\":\"2026-12-15 21:05:09.345000\",\"playPosition\":1234,"

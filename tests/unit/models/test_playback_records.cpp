@@ -46,21 +46,21 @@ QString decode(const QString& record, const QString& json) {
     return decoders.at(record)();
 }
 
-// A title as "/Resource/GetVodInfo" sends it. Addresses carry no scheme: moc takes "//" inside a
-// multi-line raw string for a comment.
+// A title as "/Resource/GetVodInfo" sends it. The slashes of addresses are written escaped: moc
+// takes "//" inside a multi-line raw string for a comment.
 const char* const vodInfoAnswer = R"({
   "vodInfo": {
     "vod_title": "高分悬疑", "vod_id": "123", "vod_year": "2023", "vod_name": "长路",
     "vod_scroe": "8.6", "vod_addtime": "2024-05-01", "vod_area": "大陆", "vod_actor": "甲,乙",
-    "vod_director": "丙", "vod_duration": 45, "vod_douban_name": null, "pic": "img.example/p.jpg",
+    "vod_director": "丙", "vod_duration": 45, "vod_douban_name": null, "pic": "https:\/\/img.example/p.jpg",
     "cid": "7", "t_id": "2", "videoTag": ["剧情", "悬疑"], "vod_continu": "更新至10集",
     "vod_total": "24", "vod_use_content": "一段简介「引号」",
     "default_play_name": "第1集", "default_play_url": {"default_play_url": "media.example/1.m3u8"},
     "pre_video": "media.example/pre.m3u8",
-    "uploader": {"username": "up主", "pic": "img.example/u.jpg", "vip": 3}
+    "uploader": {"username": "up主", "pic": "https:\/\/img.example/u.jpg", "vip": 3}
   },
   "recommendVod": [
-    {"vod_type": "剧集", "vod_id": "124", "vod_name": "夜航", "vod_pic": "img.example/124.jpg",
+    {"vod_type": "剧集", "vod_id": "124", "vod_name": "夜航", "vod_pic": "https:\/\/img.example/124.jpg",
      "vod_scroe": "7.9", "vod_continu": "全24集", "d_total": "24", "is_end": true, "t_id": "2"},
     {"vod_id": "125", "t_id": 1}
   ]
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(vod.videoTag, (QList<QString>{"剧情", "悬疑"}));
         QCOMPARE(vod.defaultPlayUrl, QStringLiteral("media.example/1.m3u8"));
         QCOMPARE(vod.previewPlayUrl, QStringLiteral("media.example/pre.m3u8"));
-        QCOMPARE(vod.uploader, (VodUploader{"up主", "img.example/u.jpg", 3}));
+        QCOMPARE(vod.uploader, (VodUploader{"up主", "https://img.example/u.jpg", 3}));
         QVERIFY(!vod.isMovie());
         QCOMPARE(info.recommendVod.size(), 2);
         QCOMPARE(info.recommendVod[0].isEnd, true);

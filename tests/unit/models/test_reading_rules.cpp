@@ -34,6 +34,8 @@ QString readWith(const QString& rule, const QString& value) {
         {QStringLiteral("opt-bool"), [&] { return shown(rules::optBool(o, k)); }},
         {QStringLiteral("double"), [&] { return shown(rules::number(o, k)); }},
         {QStringLiteral("list"), [&] { return shown(rules::list<SearchConditionItem>(o, k)); }},
+        {QStringLiteral("picture"), [&] { return shown(rules::picture(rules::optString)(o, k)); }},
+        {QStringLiteral("picture-or-empty"), [&] { return shown(rules::picture(rules::textOrEmpty)(o, k)); }},
     };
     try {
         return rulesByName.at(rule)();
@@ -218,6 +220,35 @@ private Q_SLOTS:
         QTest::newRow("list: bad member of an element fails") << "list"
                                                               << R"([{"name": 1}])"
                                                               << "<error>";
+
+        // Picture addresses: only http and https addresses are ever loaded.
+        const QList<std::pair<const char*, QString>> pictures{
+            {"http", "\"http://img.example/p.jpg\""},
+            {"https", "\"https://img.example/p.jpg\""},
+            {"file", "\"file:///etc/passwd\""},
+            {"qrc", R"("qrc:/assets/images/logo.png")"},
+            {"data", R"("data:image/png;base64,iVBORw0KGgo=")"},
+            {"javascript", "\"javascript:alert(1)\""},
+            {"ftp", "\"ftp://img.example/p.jpg\""},
+            {"relative path", R"("img/p.jpg")"},
+            {"absolute path", R"("/img/p.jpg")"},
+            {"no host", "\"http://\""},
+            {"blank", R"("  ")"},
+            {"empty", R"("")"},
+            {"null", "null"},
+            {"absent", ""}};
+        for (const auto& [name, value] : pictures) {
+            const bool kept = QByteArray(name).startsWith("http");
+            const QString address = kept ? QString(value).remove(QLatin1Char('"')) : QString();
+            QTest::addRow("picture: %s", name) << "picture" << value << (kept ? address : "<absent>");
+            QTest::addRow("picture-or-empty: %s", name) << "picture-or-empty" << value << address;
+        }
+        QTest::newRow("picture: scheme-relative gets https") << "picture"
+                                                             << "\" //img.example/a b.jpg \""
+                                                             << "https://img.example/a%20b.jpg";
+        QTest::newRow("picture: not a text fails") << "picture"
+                                                   << "5"
+                                                   << "<error>";
     }
     void rule() {
         QFETCH(QString, rule);

@@ -56,10 +56,10 @@ private Q_SLOTS:
 
     void serverRecord() {
         const History history = History::fromJson(object(R"({
-            "id": "77", "vod_id": "123", "vod_name": "长路", "vod_pic": "img/p.jpg", "vod_type": 2,
+            "id": "77", "vod_id": "123", "vod_name": "长路", "vod_pic": "https:\/\/img.example/p.jpg", "vod_type": 2,
             "play_title": "高分", "play_url": "m/12.m3u8", "play_degree": "50", "nowtime": "754",
             "episode": "第2集", "totaltime": "2700", "t_id": "2", "vurl_id": 12,
-            "vod": {"d_id": 123, "d_name": "长路", "vod_pic": "img/p.jpg", "vod_score": "8.6",
+            "vod": {"d_id": 123, "d_name": "长路", "vod_pic": "https:\/\/img.example/p.jpg", "vod_score": "8.6",
                     "vod_continu": 10, "new_continue": "更新至10集"}})"));
         QCOMPARE(history.vurlId, qint64(12));
         QCOMPARE(history.episode, QStringLiteral("第2集"));
@@ -69,10 +69,36 @@ private Q_SLOTS:
         QCOMPARE(history.vodSummary->vodContinu, qint64(10));
         QCOMPARE(History::fromJson(history.toJson()), history);
         QVERIFY(history.toJsonText().endsWith(
-            R"("t_id":"2","vurl_id":12,"vod":{"d_id":123,"d_name":"长路","vod_pic":"img/p.jpg",)"
+            "\"t_id\":\"2\",\"vurl_id\":12,\"vod\":{\"d_id\":123,\"d_name\":\"长路\","
+            "\"vod_pic\":\"https://img.example/p.jpg\","
             R"("vod_score":"8.6","vod_continu":10,"new_continue":"更新至10集"}})"));
         QVERIFY(history.toString().contains(QStringLiteral(
-            "vodSummary: HistoryVodSummary(vodId: 123, vodName: 长路, vodPic: img/p.jpg, vodScore: 8.6, ")));
+            "vodSummary: HistoryVodSummary(vodId: 123, vodName: 长路, vodPic: https://img.example/p.jpg, vodScore: 8.6, ")));
+    }
+
+    // A stored record whose picture is no web address reads back without it; the rest stays.
+    void storedPictureOnlyAsWebAddress_data() {
+        QTest::addColumn<QString>("pic");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("http") << "http://127.0.0.1:8080/poster/7.png"
+                              << std::optional<QString>("http://127.0.0.1:8080/poster/7.png");
+        QTest::newRow("file") << "file:///home/me/.ssh/id.png" << std::optional<QString>();
+        QTest::newRow("qrc") << "qrc:/assets/images/icon.png" << std::optional<QString>();
+        QTest::newRow("relative") << "posters/7.png" << std::optional<QString>();
+    }
+    void storedPictureOnlyAsWebAddress() {
+        QFETCH(QString, pic);
+        QFETCH(std::optional<QString>, expected);
+        QJsonObject stored{{"id", "77"}, {"vod_id", "123"}, {"vod_name", "长路"}, {"vod_pic", pic}, {"vurl_id", 12},
+                           {"episode", "第2集"}, {"nowtime", "754"},
+                           {"vod", QJsonObject{{"d_id", 123}, {"d_name", "长路"}, {"vod_pic", pic}}}};
+        const History history = History::fromJson(stored);
+        QCOMPARE(history.vodPic, expected);
+        QVERIFY(history.vodSummary);
+        QCOMPARE(history.vodSummary->vodPic, expected);
+        QCOMPARE(history.vodName, std::optional<QString>("长路"));
+        QCOMPARE(history.episode, QStringLiteral("第2集"));
+        QCOMPARE(History::fromJson(history.toJson()), history);
     }
 
     void customPointsStoredForm() {

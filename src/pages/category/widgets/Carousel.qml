@@ -44,7 +44,7 @@ Item {
         Item {
             width: info.width
             height: titleText.implicitHeight
-            Text {
+            PlainText {
                 id: titleText
                 objectName: "bannerTitle"
                 anchors.right: parent.right
@@ -87,7 +87,7 @@ Item {
                         height: 20
                         sourceSize: Qt.size(40, 40)
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("立即播放")
                         color: "#FF121212"

@@ -32,7 +32,7 @@ Item {
             height: 24
             sourceSize: Qt.size(48, 48)
         }
-        Text {
+        PlainText {
             objectName: "sectionTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: section.title
@@ -49,7 +49,7 @@ Item {
             radius: 11
             color: moreHover.hovered ? "#332FE6AF" : "#FF262626"
             Behavior on color { ColorAnimation { duration: 150 } }
-            Text {
+            PlainText {
                 id: moreText
                 anchors.centerIn: parent
                 text: qsTr("更多")

@@ -55,7 +55,7 @@ Item {
             height: 20
             radius: 4
             color: "#FFE5383B"
-            Text {
+            PlainText {
                 id: badgeLabel
                 anchors.centerIn: parent
                 text: parent.text
@@ -76,7 +76,7 @@ Item {
                 GradientStop { position: 1; color: "#B3000000" }
             }
         }
-        Text {
+        PlainText {
             id: briefText
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -88,7 +88,7 @@ Item {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "cardTitle"
         y: posterFrame.height + 10
         width: parent.width
@@ -99,7 +99,7 @@ Item {
         font.pixelSize: 15
         Behavior on color { ColorAnimation { duration: 200 } }
     }
-    Text {
+    PlainText {
         y: posterFrame.height + 34
         width: parent.width
         elide: Text.ElideRight

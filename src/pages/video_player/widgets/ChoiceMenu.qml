@@ -6,9 +6,8 @@ import Vesnor.Widgets
 Rectangle {
     id: menu
 
-    // Texts of the rows, and which of them is current (-1: none).
-    property var choices: []
-    property int currentIndex: -1
+    // The rows: a list model with the roles `label` (the row's text) and `current`.
+    property QtObject choices: null
     readonly property bool hovered: hover.hovered
 
     signal chosen(int index)
@@ -41,16 +40,17 @@ Rectangle {
             Item {
                 id: row
                 required property int index
-                required property string modelData
+                required property string label
+                required property bool current
                 width: rows.width
                 height: 36
 
                 HoverText {
                     objectName: "menuRow" + row.index
                     anchors.centerIn: parent
-                    text: row.modelData
+                    text: row.label
                     normalPixelSize: 14
-                    normalColor: row.index === menu.currentIndex ? Theme.accent : "#FFFFFFFF"
+                    normalColor: row.current ? Theme.accent : "#FFFFFFFF"
                     hoverColor: Theme.accent
                     onClicked: menu.chosen(row.index)
                 }

@@ -13,7 +13,7 @@ Item {
     implicitWidth: label.implicitWidth + 24
     implicitHeight: 56
 
-    Text {
+    PlainText {
         id: label
         objectName: "episodeLabel"
         anchors.centerIn: parent

@@ -8,8 +8,7 @@ import Vesnor.Widgets
 Rectangle {
     id: mask
 
-    required property var controller
-    readonly property var episodes: controller ? controller.playList : []
+    required property PlayerCoreController controller
     readonly property int columns: 4
     readonly property real cellWidth: (width - 60 - (columns - 1) * 8) / columns
 
@@ -54,13 +53,13 @@ Rectangle {
             spacing: 8
 
             Repeater {
-                model: mask.episodes
+                model: mask.controller ? mask.controller.episodes : null
 
                 Rectangle {
                     id: cell
                     required property int index
-                    required property var modelData
-                    readonly property bool current: mask.controller && modelData.vurlId === mask.controller.currentPlayUrlId
+                    required property string name
+                    required property bool current
 
                     objectName: "episodeCell" + index
                     width: mask.cellWidth
@@ -70,11 +69,11 @@ Rectangle {
                     border.width: current ? 1 : 0
                     border.color: Theme.accent
 
-                    Text {
+                    PlainText {
                         anchors.fill: parent
                         anchors.leftMargin: 4
                         anchors.rightMargin: 4
-                        text: cell.modelData.name !== undefined ? cell.modelData.name : ""
+                        text: cell.name
                         color: cell.current ? Theme.accent : "#61FFFFFF"
                         font.family: Theme.fontFamily
                         font.pixelSize: 14

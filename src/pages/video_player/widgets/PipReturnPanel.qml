@@ -31,7 +31,7 @@ Rectangle {
             }
         }
         Item { width: 1; height: 24 }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("正在画中画播放")
             color: "white"
@@ -40,7 +40,7 @@ Rectangle {
             font.weight: Font.Medium
         }
         Item { width: 1; height: 12 }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("点击下方按钮回到正常播放模式")
             color: "#B3FFFFFF"
@@ -70,7 +70,7 @@ Rectangle {
                     source: "qrc:/assets/icons/ic_fullscreen_exit.svg"
                     color: "white"
                 }
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("回到正常播放")
                     color: "white"

@@ -7,7 +7,7 @@ import Vesnor.Widgets
 Column {
     id: list
 
-    required property var controller
+    required property PlayerCoreController controller
 
     objectName: "recommendList"
     visible: controller.recommends.count > 0
@@ -22,7 +22,7 @@ Column {
             height: 24
             sourceSize: Qt.size(48, 48)
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("猜你喜欢")
             color: "white"
@@ -71,20 +71,20 @@ Column {
                 Row {
                     spacing: 6
                     visible: item.vodContinu.length > 0 && item.vodContinu !== "0"
-                    Text {
+                    PlainText {
                         text: qsTr("更新")
                         color: "#80FFFFFF"
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
-                    Text {
+                    PlainText {
                         text: item.vodContinu
                         color: "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
                 }
-                Text {
+                PlainText {
                     text: item.vodScroe + qsTr("分")
                     color: "#FFFF9F1A"
                     font.family: Theme.fontFamily

@@ -6,20 +6,18 @@ import Vesnor.Widgets
 Item {
     id: button
 
-    required property var controller
+    required property PlayerCoreController controller
     required property VideoControlsState controlsState
     readonly property bool open: controlsState.resolutionMenuOpen
-    readonly property var resolutions: controller ? controller.resolutions : []
-    readonly property var current: controller ? controller.currentResolution : ({})
 
     implicitWidth: label.implicitWidth + 24
     implicitHeight: 56
 
-    Text {
+    PlainText {
         id: label
         objectName: "resolutionLabel"
         anchors.centerIn: parent
-        text: button.current && button.current.name !== undefined ? button.current.name : ""
+        text: button.controller ? button.controller.currentResolutionName : ""
         color: button.open ? Theme.accent : "#B3FFFFFF"
         font.family: Theme.fontFamily
         font.pixelSize: 14
@@ -41,12 +39,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         // 50 above the button.
         y: label.y + label.height - 50 - height
-        choices: button.resolutions.map(r => r.name)
-        currentIndex: {
-            const id = button.current ? button.current.id : undefined
-            return button.resolutions.findIndex(r => r.id === id)
-        }
-        onChosen: index => button.controlsState.chooseResolution(button.resolutions[index].id)
+        choices: button.controller ? button.controller.resolutions : null
+        onChosen: index => button.controlsState.chooseResolution(button.controller.resolutions.idAt(index))
         onPointerEntered: button.controlsState.resolutionMenuEntered()
         onPointerExited: if (button.open) button.controlsState.resolutionMenuExited()
     }

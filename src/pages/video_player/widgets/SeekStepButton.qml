@@ -40,7 +40,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             id: label
             anchors.centerIn: parent
             text: (button.forward ? "+" : "-") + "15"

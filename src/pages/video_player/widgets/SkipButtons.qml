@@ -6,7 +6,7 @@ import Vesnor.Pages
 Item {
     id: buttons
 
-    required property var controller
+    required property PlayerCoreController controller
     required property var engine
     property bool dragged: false
 

@@ -20,7 +20,7 @@ Rectangle {
         NumberAnimation { duration: 200 }
     }
 
-    Text {
+    PlainText {
         id: label
         anchors.centerIn: parent
         color: Theme.accent

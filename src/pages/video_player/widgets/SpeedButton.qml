@@ -6,10 +6,9 @@ import Vesnor.Widgets
 Item {
     id: button
 
-    required property var controller
+    required property PlayerCoreController controller
     required property VideoControlsState controlsState
     readonly property bool open: controlsState.speedMenuOpen
-    readonly property var rates: controller ? controller.playRates : []
 
     implicitWidth: 40 + 16
     implicitHeight: 56
@@ -39,9 +38,8 @@ Item {
         visible: button.open
         anchors.horizontalCenter: parent.horizontalCenter
         y: picture.y + picture.height - 50 - height
-        choices: button.rates.map(rate => rate + "x")
-        currentIndex: button.controller ? button.rates.indexOf(button.controller.currentPlayRate) : -1
-        onChosen: index => button.controlsState.chooseRate(button.rates[index])
+        choices: button.controller ? button.controller.playRates : null
+        onChosen: index => button.controlsState.chooseRate(button.controller.playRates.rateAt(index))
         onPointerEntered: button.controlsState.speedMenuEntered()
         onPointerExited: if (button.open) button.controlsState.speedMenuExited()
     }

@@ -6,7 +6,7 @@ import Vesnor.Widgets
 Column {
     id: section
 
-    required property var controller
+    required property PlayerCoreController controller
 
     objectName: "commentSection"
     spacing: 40
@@ -21,14 +21,14 @@ Column {
             height: 48
             sourceSize: Qt.size(96, 96)
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("评论区")
             color: "white"
             font.family: Theme.fontFamily
             font.pixelSize: 22
         }
-        Text {
+        PlainText {
             objectName: "commentTotal"
             anchors.verticalCenter: parent.verticalCenter
             visible: section.controller.commentTotal !== 0
@@ -63,13 +63,15 @@ Column {
                 y: 12
                 width: item.width - 60
                 spacing: 8
-                Text {
+                PlainText {
+                    objectName: "commentUserName"
                     text: item.userName
                     color: "#99FFFFFF"
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                 }
-                Text {
+                PlainText {
+                    objectName: "commentContent"
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.content
@@ -79,7 +81,7 @@ Column {
                 }
                 Row {
                     spacing: 140
-                    Text {
+                    PlainText {
                         text: item.addDate
                         color: "#66FFFFFF"
                         font.family: Theme.fontFamily
@@ -94,7 +96,7 @@ Column {
                             source: "qrc:/assets/icons/ic_thumb_up_outlined.svg"
                             color: "#66FFFFFF"
                         }
-                        Text {
+                        PlainText {
                             text: item.like
                             color: "#66FFFFFF"
                             font.family: Theme.fontFamily

@@ -10,7 +10,7 @@ import Vesnor.Widgets
 Item {
     id: root
 
-    required property var controller
+    required property PlayerCoreController controller
     required property var engine
     property bool fullscreenLayout: false
     readonly property VideoControlsState controlsState: controls
@@ -70,7 +70,7 @@ Item {
         controller: root.controller
         engine: root.engine
         fullscreenLayout: root.fullscreenLayout
-        hasResolutions: root.controller ? root.controller.resolutions.length > 0 : false
+        hasResolutions: root.controller ? root.controller.resolutions.count > 0 : false
         onToggleFullscreenRequested: FullscreenService.toggleVideoFullscreen(root.controller)
         onExitFullscreenRequested: FullscreenService.exitVideoFullscreen(root.controller)
         onVisibleChanged: {
@@ -228,7 +228,7 @@ Item {
 
                     DesktopSeekBar {
                         id: seekBar
-                        required property var modelData
+                        required property real modelData
                         objectName: "desktop_seek_bar_" + modelData
                         width: seekBars.width
                         height: seekBars.height
@@ -282,7 +282,7 @@ Item {
                         source: "qrc:/assets/icons/ic_skip_next_p.svg"
                         onClicked: root.controller.playNext()
                     }
-                    Text {
+                    PlainText {
                         objectName: "positionIndicator"
                         anchors.verticalCenter: parent.verticalCenter
                         leftPadding: 8

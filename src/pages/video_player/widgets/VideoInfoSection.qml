@@ -6,7 +6,7 @@ import Vesnor.Widgets
 Column {
     id: section
 
-    required property var controller
+    required property PlayerCoreController controller
     readonly property var info: controller.videoInfo
 
     objectName: "videoInfoSection"
@@ -15,7 +15,7 @@ Column {
     bottomPadding: 40
     spacing: 30
 
-    Text {
+    PlainText {
         objectName: "videoTitle"
         width: section.width
         wrapMode: Text.Wrap
@@ -40,7 +40,7 @@ Column {
                 height: 27
                 sourceSize: Qt.size(54, 54)
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("详情")
                 color: Theme.accent
@@ -57,7 +57,7 @@ Column {
                 width: tagText.implicitWidth + 30
                 radius: 4
                 color: "#FF262626"
-                Text {
+                PlainText {
                     id: tagText
                     anchors.centerIn: parent
                     text: parent.modelData
@@ -67,7 +67,7 @@ Column {
                 }
             }
         }
-        Text {
+        PlainText {
             height: 27
             verticalAlignment: Text.AlignVCenter
             visible: (section.info.vodScroe ?? "").length > 0
@@ -93,7 +93,7 @@ Column {
             width: section.width - 216 - 25
             spacing: 22
 
-            Text {
+            PlainText {
                 width: details.width
                 visible: text.length > 0
                 wrapMode: Text.Wrap
@@ -102,49 +102,61 @@ Column {
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
             }
-            Repeater {
-                model: [
-                    { label: qsTr("添加："), value: section.info.vodAddtime ?? "" },
-                    { label: qsTr("导演："), value: section.info.vodDirector ?? "" },
-                    { label: qsTr("主演："), value: section.info.vodActor ?? "" },
-                    { label: qsTr("简介："), value: section.info.vodUseContent ?? "" }
-                ].filter(line => line.value.length > 0)
-                delegate: Row {
-                    id: line
-                    required property var modelData
-                    width: details.width
-                    Text {
-                        id: label
-                        text: line.modelData.label
-                        color: "#B3FFFFFF"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                    }
-                    ScrollableText {
-                        id: value
-                        width: details.width - label.width
-                        // One to three lines; longer texts scroll inside.
-                        height: Math.min(3, Math.max(1, Math.ceil(probe.implicitHeight / probe.lineHeightPx))) * probe.lineHeightPx
-                        text: line.modelData.value
-                        color: "#B3FFFFFF"
-                        font.pixelSize: 16
-                        font.family: Theme.fontFamily
-                    }
-                    Text {
-                        id: probe
-                        readonly property real lineHeightPx: fontMetrics.height
-                        visible: false
-                        width: value.width - 14
-                        wrapMode: Text.Wrap
-                        text: line.modelData.value
-                        font.pixelSize: 16
-                        font.family: Theme.fontFamily
-                        FontMetrics {
-                            id: fontMetrics
-                            font: probe.font
-                        }
-                    }
-                }
+            InfoLine {
+                label: qsTr("添加：")
+                value: section.info.vodAddtime ?? ""
+            }
+            InfoLine {
+                label: qsTr("导演：")
+                value: section.info.vodDirector ?? ""
+            }
+            InfoLine {
+                label: qsTr("主演：")
+                value: section.info.vodActor ?? ""
+            }
+            InfoLine {
+                label: qsTr("简介：")
+                value: section.info.vodUseContent ?? ""
+            }
+        }
+    }
+
+    // One labelled detail of the title; absent when the title has no such detail.
+    component InfoLine: Row {
+        id: line
+        property string label
+        property string value
+        visible: value.length > 0
+        width: parent ? parent.width : 0
+        PlainText {
+            id: labelText
+            text: line.label
+            color: "#B3FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+        }
+        ScrollableText {
+            id: valueText
+            width: line.width - labelText.width
+            // One to three lines; longer texts scroll inside.
+            height: Math.min(3, Math.max(1, Math.ceil(probe.implicitHeight / probe.lineHeightPx))) * probe.lineHeightPx
+            text: line.value
+            color: "#B3FFFFFF"
+            font.pixelSize: 16
+            font.family: Theme.fontFamily
+        }
+        PlainText {
+            id: probe
+            readonly property real lineHeightPx: fontMetrics.height
+            visible: false
+            width: valueText.width - 14
+            wrapMode: Text.Wrap
+            text: line.value
+            font.pixelSize: 16
+            font.family: Theme.fontFamily
+            FontMetrics {
+                id: fontMetrics
+                font: probe.font
             }
         }
     }

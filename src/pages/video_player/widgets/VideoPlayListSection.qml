@@ -6,18 +6,21 @@ import Vesnor.Widgets
 Item {
     id: section
 
-    required property var controller
-    readonly property var entries: controller.playList
+    required property PlayerCoreController controller
+    // Each cell measures its own name; the widest sets the width of all.
     readonly property real cellWidth: {
         let widest = 0
-        for (const entry of entries)
-            widest = Math.max(widest, metrics.advanceWidth(entry.name))
+        const cells = grid.children
+        for (let i = 0; i < cells.length; ++i) {
+            if (cells[i].nameWidth !== undefined)
+                widest = Math.max(widest, cells[i].nameWidth)
+        }
         return Math.min(150, Math.max(80, widest + 20))
     }
     readonly property int columns: Math.max(1, Math.floor((width + 10) / (cellWidth + 10)))
 
     objectName: "playListSection"
-    visible: entries.length > 0
+    visible: controller.episodes.count > 0
     height: visible ? grid.height + 40 : 0
 
     FontMetrics {
@@ -32,12 +35,13 @@ Item {
         spacing: 10
 
         Repeater {
-            model: section.entries
+            model: section.controller.episodes
             delegate: Rectangle {
                 id: cell
-                required property var modelData
+                required property string name
+                required property bool current
                 required property int index
-                readonly property bool current: modelData.vurlId === section.controller.currentPlayUrlId
+                readonly property real nameWidth: metrics.advanceWidth(name)
 
                 objectName: "episodeCell_" + index
                 width: section.cellWidth
@@ -54,7 +58,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     maximumLineCount: 2
-                    text: cell.modelData.name
+                    text: cell.name
                     normalColor: cell.current ? Theme.accent : "#66FFFFFF"
                     hoverColor: cell.current ? Theme.accent : "#802FE6AF"
                     normalPixelSize: 14

@@ -6,7 +6,7 @@ import Vesnor.Widgets
 Item {
     id: bar
 
-    required property var controller
+    required property PlayerCoreController controller
     readonly property var uploader: controller.videoInfo.uploader
 
     objectName: "operateBar"
@@ -29,7 +29,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             visible: !!bar.uploader
-            Text {
+            PlainText {
                 objectName: "uploaderName"
                 text: bar.uploader && bar.uploader.username ? qsTr("Vesnor") + "-" + bar.uploader.username : ""
                 color: "#FF999999"
@@ -43,7 +43,7 @@ Item {
                 height: badge.implicitHeight + 2
                 radius: 2
                 color: Theme.accent
-                Text {
+                PlainText {
                     id: badge
                     anchors.centerIn: parent
                     text: "LV" + (bar.uploader ? bar.uploader.vip : 0)

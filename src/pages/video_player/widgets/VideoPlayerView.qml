@@ -8,7 +8,7 @@ import Vesnor.Widgets
 Rectangle {
     id: view
 
-    required property var controller
+    required property PlayerCoreController controller
     // 0 is PipSource.videoPlayer.
     readonly property bool floating: RootController.pipMode && RootController.pipSource === 0
     // The engine draws in one place at a time: here, in the floating window or in video fullscreen.
