@@ -645,7 +645,8 @@ private Q_SLOTS:
         QSignalSpy removed(episodes, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(episodes, &QAbstractItemModel::rowsInserted);
         QList<int> changedRows;
-        connect(episodes, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& a, const QModelIndex& b) {
+        QObject listening; // the connection ends with this test: it writes into its locals
+        connect(episodes, &QAbstractItemModel::dataChanged, &listening, [&](const QModelIndex& a, const QModelIndex& b) {
             for (int row = a.row(); row <= b.row(); ++row)
                 changedRows << row;
         });
