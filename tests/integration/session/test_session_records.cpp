@@ -50,6 +50,7 @@ void TestSession::userRecordRoundTrip() {
                              ? QJsonValue(3)
                              : QJsonValue(key + "-v"));
     full["signature"] = QStringLiteral("引号 \" 与 \\ 反斜杠\n换行");
+    full["pic"] = QStringLiteral("https://img.example/avatar.png"); // a picture is kept only as a web address
     const User user = User::fromJson(full);
     QCOMPARE(user.vipType, 3);
     QCOMPARE(user.signature, full["signature"].toString());
