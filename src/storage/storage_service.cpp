@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace vesnor {
 
@@ -382,7 +383,9 @@ void StorageService::Private::shutdown() {
     closed = true;
     // The token pump needs the event loop (the keychain answers through it); every keychain call
     // is bounded by its own time-out.
-    tokenPending = false; // the keychain's retries end
+    // The keychain's retries end, and whoever waits for the token stops waiting.
+    if (std::exchange(tokenPending, false))
+        Q_EMIT service->tokenSettled();
     while (tokenPumpRunning)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (writer)
@@ -410,6 +413,10 @@ QString StorageService::defaultKeychainKey(const QString& filePath) {
 
 bool StorageService::isTokenPending() const {
     return d->tokenPending;
+}
+
+bool StorageService::isClosed() const {
+    return d->closed;
 }
 
 QString StorageService::filePath() const {

@@ -85,6 +85,8 @@ public:
     // is not absent. The store keeps asking; tokenSettled() follows once it knows (tokenChanged first
     // when the keychain gave it), or when a new token was written meanwhile.
     [[nodiscard]] bool isTokenPending() const;
+    // After close: writes are refused; a token still pending then settles without one.
+    [[nodiscard]] bool isClosed() const;
 
     // Waits until every write handed over so far is on disk.
     QCoro::Task<> flush();

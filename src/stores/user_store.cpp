@@ -8,7 +8,6 @@
 #include "storage/storage_service.h"
 #include "stores/token_listener.h"
 
-#include <QCoroSignal>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -167,9 +166,7 @@ void UserStore::onClose() {
 
 QCoro::Task<> UserStore::restoreSession() {
     QPointer<UserStore> guard(this);
-    if (m_token.isEmpty())
-        co_await _awaitKeychainToken();
-    if (!guard)
+    if (m_token.isEmpty() && _waitForKeychainToken())
         co_return;
     if (m_token.isEmpty()) {
         co_await tryLogin();
@@ -180,20 +177,28 @@ QCoro::Task<> UserStore::restoreSession() {
     co_await _loadAvatar();
 }
 
-QCoro::Task<> UserStore::_awaitKeychainToken() {
+bool UserStore::_waitForKeychainToken() {
     // A keychain that holds the token but is slow to answer must not make this a guest: a guest's
-    // token would take the account's place in the keychain at the next start.
+    // token would take the account's place in the keychain at the next start. The session is
+    // restored once the store knows; nothing waits meanwhile, so a close leaves nothing behind.
     StorageService* storage = Registry::tryFind<StorageService>();
     if (!storage || !storage->isTokenPending())
-        co_return;
+        return false;
     qCInfo(lcUser) << "waiting for the system keychain to give the sign-in token";
-    QPointer<UserStore> guard(this);
-    co_await qCoro(storage, &StorageService::tokenSettled);
-    if (!guard || !m_token.isEmpty())
-        co_return;
-    // The account as it was at start, not a new sign-in: nothing to sync or clear.
-    m_lastToken = StorageStone::token();
-    _setToken(m_lastToken);
+    connect(
+        storage, &StorageService::tokenSettled, this,
+        [this, storage] {
+            if (storage->isClosed())
+                return;
+            if (m_token.isEmpty()) {
+                // The account as it was at start, not a new sign-in: nothing to sync or clear.
+                m_lastToken = storage->getString(StorageKeys::token);
+                _setToken(m_lastToken);
+            }
+            detach(restoreSession());
+        },
+        Qt::SingleShotConnection);
+    return true;
 }
 
 void UserStore::_loadStoredUserInfo() {

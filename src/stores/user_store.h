@@ -137,7 +137,7 @@ private:
     void _onTokenValue(const QString& token);
     QCoro::Task<> _onTokenCleared();
     QCoro::Task<> _onTokenChanged();
-    QCoro::Task<> _awaitKeychainToken();
+    bool _waitForKeychainToken(); // true: restoreSession() runs again once the token is known
     void _loadStoredUserInfo();
     QCoro::Task<> _loadAvatar();
     void _follow(AccountPart part, QObject* owner, AccountData* data);
