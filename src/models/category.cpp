@@ -13,7 +13,7 @@ using record::field;
 namespace {
 
 // The window's ends come as decimal text of milliseconds; a fraction is dropped.
-std::optional<QDateTime> readMillisText(const QJsonObject& o, const QString& key) {
+std::optional<QDateTime> readMillisText(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -40,7 +40,7 @@ QJsonValue millisText(const std::optional<QDateTime>& t) {
 }
 
 // Seconds since the epoch; 0, unparsable and unrepresentable values all mean "unknown".
-std::optional<QDateTime> readSeconds(const QJsonObject& o, const QString& key) {
+std::optional<QDateTime> readSeconds(const Members& o, const QString& key) {
     const qint64 seconds = integer(o, key);
     if (seconds == 0 || seconds > maxInstantMs / 1000 || seconds < -maxInstantMs / 1000)
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<QDateTime> readSeconds(const QJsonObject& o, const QString& key) {
 }
 
 // Tags are shown as text whatever JSON type each one arrives as.
-std::optional<QList<std::optional<QString>>> readTags(const QJsonObject& o, const QString& key) {
+std::optional<QList<std::optional<QString>>> readTags(const Members& o, const QString& key) {
     const auto array = optArray(o, key);
     if (!array)
         return std::nullopt;

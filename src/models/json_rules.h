@@ -21,12 +21,69 @@
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <type_traits>
 
 namespace vesnor::rules {
+
+// The members of one answer object as the reading rules see them. Looking a key up in a QJsonObject
+// compares its stored UTF-8 keys with ours character by character on every probe, which cost more than
+// parsing the member; a record's reading therefore takes the object's keys once, in one pass, and finds
+// each field's member among them. Built from an object directly (a rule called on its own), it looks up
+// in the object.
+class Members {
+public:
+    Members(const QJsonObject& object) : m_object(object) {} // NOLINT(google-explicit-constructor)
+
+    [[nodiscard]] static Members indexed(const QJsonObject& object) {
+        Members members(object);
+        members.m_indexed = true;
+        members.m_keys.reserve(object.size());
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            QString key = it.key();
+            if (!members.m_keys.isEmpty() && !keyLess(members.m_keys.last(), key))
+                members.m_sorted = false;
+            members.m_keys.append(std::move(key));
+        }
+        return members;
+    }
+
+    [[nodiscard]] QJsonValue value(const QString& key) const {
+        if (!m_indexed)
+            return m_object.value(key);
+        qsizetype at = -1;
+        if (m_sorted) {
+            const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), key, keyLess);
+            if (it != m_keys.cend() && *it == key)
+                at = it - m_keys.cbegin();
+        } else {
+            at = m_keys.indexOf(key);
+        }
+        return at < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*(m_object.constBegin() + at));
+    }
+
+    [[nodiscard]] const QJsonObject& object() const { return m_object; }
+
+private:
+    // Keys are short and mostly differ early: comparing them in place beats a call per probe.
+    static bool keyLess(QStringView a, QStringView b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return a[i].unicode() < b[i].unicode();
+        }
+        return a.size() < b.size();
+    }
+
+    QJsonObject m_object;
+    QVarLengthArray<QString, 32> m_keys; // the object's keys in its own order, when indexed
+    bool m_indexed = false;
+    bool m_sorted = true;
+};
 
 [[nodiscard]] inline bool isAbsent(const QJsonValue& v) {
     return v.isUndefined() || v.isNull();
@@ -50,12 +107,12 @@ namespace vesnor::rules {
         return std::nullopt;
     return s;
 }
-[[nodiscard]] inline std::optional<QString> text(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<QString> text(const Members& o, const QString& key) {
     return textOf(o.value(key));
 }
 
 // "text-or-empty": must be a string; absent gives "".
-[[nodiscard]] inline QString textOrEmpty(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline QString textOrEmpty(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return {};
@@ -65,7 +122,7 @@ namespace vesnor::rules {
 }
 
 // "opt-string": must be a string; the empty text counts as absent.
-[[nodiscard]] inline std::optional<QString> optString(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<QString> optString(const Members& o, const QString& key) {
     QString s = textOrEmpty(o, key);
     if (s.isEmpty())
         return std::nullopt;
@@ -73,7 +130,7 @@ namespace vesnor::rules {
 }
 
 // A string kept as it is, also when empty; absent stays absent.
-[[nodiscard]] inline std::optional<QString> optStringKeepEmpty(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<QString> optStringKeepEmpty(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -101,7 +158,9 @@ namespace vesnor::rules {
 // a refused address reads as the rule's empty value.
 template <class Rule> struct Picture {
     Rule rule;
-    auto operator()(const QJsonObject& o, const QString& key) const {
+    template <class Object>
+        requires std::is_invocable_v<const Rule&, const Object&, const QString&>
+    auto operator()(const Object& o, const QString& key) const {
         auto value = rule(o, key);
         if constexpr (std::is_same_v<decltype(value), QString>)
             return webPicture(value).value_or(QString());
@@ -112,7 +171,7 @@ template <class Rule> struct Picture {
 template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {rule}; }
 
 // "req-string": must be a string and present.
-[[nodiscard]] inline QString reqString(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline QString reqString(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (!v.isString())
         typeError(key, "a text");
@@ -120,12 +179,12 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 }
 
 // "int": never fails, unparsable gives 0.
-[[nodiscard]] inline qint64 integer(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline qint64 integer(const Members& o, const QString& key) {
     return ParseUtils::parseInt(o.value(key));
 }
 
 // "opt-int": absent stays absent, anything present is read by "int".
-[[nodiscard]] inline std::optional<qint64> optInteger(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<qint64> optInteger(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -133,7 +192,7 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 }
 
 // "req-int": must be a JSON integer and present.
-[[nodiscard]] inline qint64 reqInteger(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline qint64 reqInteger(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (!isJsonInteger(v))
         typeError(key, "an integer");
@@ -141,14 +200,14 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 }
 
 // A JSON integer when present; absent stays absent.
-[[nodiscard]] inline std::optional<qint64> optStrictInteger(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<qint64> optStrictInteger(const Members& o, const QString& key) {
     if (isAbsent(o.value(key)))
         return std::nullopt;
     return reqInteger(o, key);
 }
 
 // "opt-bool": must be a boolean; absent stays absent.
-[[nodiscard]] inline std::optional<bool> optBool(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<bool> optBool(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -158,12 +217,12 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 }
 
 // "double": never fails, unparsable gives 0.
-[[nodiscard]] inline double number(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline double number(const Members& o, const QString& key) {
     return ParseUtils::parseDouble(o.value(key));
 }
 
 // Must be an array when present (absent gives nullopt).
-[[nodiscard]] inline std::optional<QJsonArray> optArray(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::optional<QJsonArray> optArray(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -179,7 +238,7 @@ template <class R> [[nodiscard]] R recordOf(const QJsonValue& element, const QSt
 }
 
 // "list of R": must be an array of objects; absent gives an empty list.
-template <class R> [[nodiscard]] QList<R> list(const QJsonObject& o, const QString& key) {
+template <class R> [[nodiscard]] QList<R> list(const Members& o, const QString& key) {
     QList<R> out;
     const auto array = optArray(o, key);
     if (!array)
@@ -191,7 +250,7 @@ template <class R> [[nodiscard]] QList<R> list(const QJsonObject& o, const QStri
 }
 
 // "req-bool": must be a boolean and present.
-[[nodiscard]] inline bool reqBool(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline bool reqBool(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (!v.isBool())
         typeError(key, "a boolean");
@@ -199,12 +258,12 @@ template <class R> [[nodiscard]] QList<R> list(const QJsonObject& o, const QStri
 }
 
 // "seconds": a JSON integer number of seconds; absent gives zero.
-[[nodiscard]] inline std::chrono::seconds seconds(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline std::chrono::seconds seconds(const Members& o, const QString& key) {
     return std::chrono::seconds(optStrictInteger(o, key).value_or(0));
 }
 
 // "list of text": must be an array of strings; absent gives an empty list.
-[[nodiscard]] inline QList<QString> textList(const QJsonObject& o, const QString& key) {
+[[nodiscard]] inline QList<QString> textList(const Members& o, const QString& key) {
     QList<QString> out;
     const auto array = optArray(o, key);
     if (!array)
@@ -219,7 +278,7 @@ template <class R> [[nodiscard]] QList<R> list(const QJsonObject& o, const QStri
 }
 
 // A nested record: read when present and not null, a DecodeError when it is not an object.
-template <class R> [[nodiscard]] std::optional<R> optRecord(const QJsonObject& o, const QString& key) {
+template <class R> [[nodiscard]] std::optional<R> optRecord(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
@@ -229,7 +288,7 @@ template <class R> [[nodiscard]] std::optional<R> optRecord(const QJsonObject& o
 }
 
 // A nested record that must be there.
-template <class R> [[nodiscard]] R reqRecord(const QJsonObject& o, const QString& key) {
+template <class R> [[nodiscard]] R reqRecord(const Members& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (!v.isObject())
         typeError(key, "an object");

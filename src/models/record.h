@@ -76,7 +76,7 @@ template <class R, class T, class Read, class Write> struct Field {
     const char* json;     // the written key, for the ordered form
     const char* name;     // the member's name in the text form
     T R::*member;
-    Read read;            // T-compatible (const QJsonObject&, const QString& key); may throw DecodeError
+    Read read;            // T-compatible (const rules::Members& or const QJsonObject&, const QString& key); may throw DecodeError
     Write write;          // QJsonValue (const T&); with PlainWrite, nested records keep their order
                           // in the ordered form
 
@@ -102,7 +102,15 @@ template <class R, class T, class Read, class Write>
 
 template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
     R record;
-    std::apply([&](const auto&... f) { ((record.*(f.member) = f.read(object, f.key)), ...); }, fields);
+    const rules::Members members = rules::Members::indexed(object);
+    const auto readField = [&](const auto& f) {
+        // Rules written for the members take the index; a record's own readers may take the object.
+        if constexpr (std::is_invocable_v<decltype(f.read), const rules::Members&, const QString&>)
+            record.*(f.member) = f.read(members, f.key);
+        else
+            record.*(f.member) = f.read(object, f.key);
+    };
+    std::apply([&](const auto&... f) { (readField(f), ...); }, fields);
     return record;
 }
 

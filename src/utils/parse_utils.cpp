@@ -8,11 +8,77 @@
 #include <QUrl>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <limits>
 
 namespace vesnor {
 
 namespace {
+
+bool isAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool isHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The addresses the catalogue is made of, recognised without building a QUrl (which costs more than
+// reading the rest of a card): "http://" or "https://", a host of dot-separated labels of letters,
+// digits and inner hyphens, an optional port, then only characters an address holds as they are and
+// well-formed escapes, at most one "#". Whatever this does not recognise goes through QUrl, so it only
+// answers early for addresses QUrl accepts unchanged.
+bool isPlainWebAddress(QStringView text) {
+    qsizetype i = 0;
+    if (text.startsWith(QLatin1String("https://")))
+        i = 8;
+    else if (text.startsWith(QLatin1String("http://")))
+        i = 7;
+    else
+        return false;
+    const qsizetype n = text.size();
+    // Host: labels of 1 to 63 characters, neither starting nor ending with a hyphen.
+    qsizetype labelStart = i;
+    for (;; ++i) {
+        const char16_t c = i < n ? text[i].unicode() : u'/';
+        if (c == u'.' || c == u'/' || c == u'?' || c == u'#' || c == u':') {
+            const qsizetype length = i - labelStart;
+            if (length < 1 || length > 63 || text[labelStart] == u'-' || text[i - 1] == u'-')
+                return false;
+            if (c != u'.')
+                break;
+            labelStart = i + 1;
+        } else if (!isAsciiLetterOrDigit(c) && c != u'-') {
+            return false;
+        }
+    }
+    if (i < n && text[i] == u':') {
+        qsizetype digits = 0;
+        int port = 0;
+        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++digits)
+            port = port * 10 + (text[i].unicode() - u'0');
+        if (digits < 1 || digits > 5 || port > 65535 || (i < n && text[i] != u'/' && text[i] != u'?' && text[i] != u'#'))
+            return false;
+    }
+    static constexpr char16_t kAllowed[] = u"-._~!$&'()*+,;=:@/?";
+    bool inFragment = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (isAsciiLetterOrDigit(c) || std::char_traits<char16_t>::find(kAllowed, std::size(kAllowed) - 1, c))
+            continue;
+        if (c == u'%' && i + 2 < n && isHexDigit(text[i + 1].unicode()) && isHexDigit(text[i + 2].unicode())) {
+            i += 2;
+            continue;
+        }
+        if (c == u'#' && !inFragment) {
+            inFragment = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
 
 // Integral doubles print as integers ("12", not "12.0"); others keep their shortest exact form.
 QString numberText(double d) {
@@ -76,6 +142,8 @@ QString ParseUtils::parseString(const QJsonValue& value, const QString& fallback
 }
 
 std::optional<QString> ParseUtils::parseHttpUrl(const QString& input) {
+    if (isPlainWebAddress(input))
+        return input;
     QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;

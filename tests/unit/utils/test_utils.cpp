@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QRegularExpression>
+#include <QUrl>
 
 using namespace vesnor;
 
@@ -98,6 +100,73 @@ private Q_SLOTS:
         const auto parsed = ParseUtils::parseHttpUrl(text);
         QCOMPARE(parsed.value_or(QString()), expected);
         QCOMPARE(parsed.has_value(), !expected.isEmpty());
+    }
+
+    // Addresses the catalogue sends are recognised without a full URL parse; whatever the quick
+    // recognition accepts must be exactly what the full parse (below, as the rule reads) accepts.
+    void parseHttpUrlAgreesWithFullParsing_data() {
+        QTest::addColumn<QString>("text");
+        const char* cases[] = {
+            "https://img.example.com/upload/vod/2023/1.jpg",
+            "http://a.b/x?y=1&z=%E4%B8%AD#frag",
+            "https://a.b:8080/p",
+            "https://a.b:/p",
+            "https://a.b:65536/p",
+            "https://a.b:99999999/p",
+            "https://a.b:80x/p",
+            "https://-a.b/p",
+            "https://a-.b/p",
+            "https://a..b/p",
+            "https://.a.b/p",
+            "https://a.b./p",
+            "https://a_b.c/p",
+            "https://A.B/P",
+            "https://a.b/p%zz",
+            "https://a.b/p%4",
+            "https://a.b/p#x#y",
+            "https://a.b/[x]",
+            "https://a.b/x|y",
+            "https://a.b/中文.jpg",
+            "https://例子.中国/x.jpg",
+            "https://user@a.b/x",
+            "https://a.b?x",
+            "https://a.b#x",
+            "https://a.b",
+            "https://1.2.3.4/x",
+            "https://[::1]/x",
+            "https:///x",
+            "https://",
+            "http:/a.b",
+            "HTTPS://a.b/x",
+            "https://a.b/x y",
+            "https://a.b/x\ty",
+            "https://a.b/x\\y",
+            "https://a.b/'x'(1)*!$,;=:@~",
+            "https://a.b/x\"y",
+        };
+        for (const char* c : cases)
+            QTest::newRow(c) << QString::fromUtf8(c);
+        QTest::newRow("long label") << (QStringLiteral("https://") + QString(64, u'a') + QStringLiteral(".b/x"));
+        QTest::newRow("63-character label") << (QStringLiteral("https://") + QString(63, u'a') + QStringLiteral(".b/x"));
+    }
+    void parseHttpUrlAgreesWithFullParsing() {
+        QFETCH(QString, text);
+        const auto fullParse = [](const QString& input) -> std::optional<QString> {
+            QString t = input.trimmed();
+            if (t.isEmpty())
+                return std::nullopt;
+            t.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("%20"));
+            if (t.startsWith(QLatin1String("//")))
+                t.prepend(QStringLiteral("https:"));
+            if (!t.startsWith(QLatin1String("http://")) && !t.startsWith(QLatin1String("https://")))
+                t.prepend(QStringLiteral("https://"));
+            const QUrl url(t, QUrl::StrictMode);
+            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+                url.host().isEmpty())
+                return std::nullopt;
+            return t;
+        };
+        QCOMPARE(ParseUtils::parseHttpUrl(text), fullParse(text));
     }
 
     void locationRoundTripAndTextForm() {
