@@ -11,11 +11,27 @@
 
 namespace vesnor {
 
+// What every list model shows QML besides its rows: how many there are, as a property views bind to.
+class CountedListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit CountedListModel(QObject* parent = nullptr)
+        : QAbstractListModel(parent) {
+        connect(this, &QAbstractItemModel::rowsInserted, this, &CountedListModel::countChanged);
+        connect(this, &QAbstractItemModel::rowsRemoved, this, &CountedListModel::countChanged);
+        connect(this, &QAbstractItemModel::modelReset, this, &CountedListModel::countChanged);
+    }
+    [[nodiscard]] int count() const { return rowCount(); }
+Q_SIGNALS:
+    void countChanged();
+};
+
 // A list model over plain rows that is updated in place: a row that stays at its index and changes
 // reports dataChanged, and only the tail is inserted or removed. Views keep the delegates they have
 // (and their pictures) instead of building every row again. Subclasses name the roles and read them
 // out of a row, as a table of roles (see role()).
-template <class Row> class RowListModel : public QAbstractListModel {
+template <class Row> class RowListModel : public CountedListModel {
 public:
     struct Role {
         QByteArray name;
@@ -27,7 +43,7 @@ public:
     }
 
     explicit RowListModel(QList<Role> roles, QObject* parent = nullptr)
-        : QAbstractListModel(parent)
+        : CountedListModel(parent)
         , m_roles(std::move(roles)) {}
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {

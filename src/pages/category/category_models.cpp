@@ -10,10 +10,7 @@ CategoryCardModel::CategoryCardModel(QObject* parent)
 
 CategoryBannerModel::CategoryBannerModel(QObject* parent)
     : RowListModel({role("title", &CategoryBannerRow::title), role("slidePic", &CategoryBannerRow::slidePic)},
-                   parent) {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &CategoryBannerModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &CategoryBannerModel::countChanged);
-}
+                   parent) {}
 
 CategorySectionModel::~CategorySectionModel() = default;
 

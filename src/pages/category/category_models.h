@@ -39,12 +39,8 @@ class CategoryBannerModel : public RowListModel<CategoryBannerRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the channel page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit CategoryBannerModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 struct CategorySectionRow {

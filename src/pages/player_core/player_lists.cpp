@@ -2,44 +2,27 @@
 
 namespace vesnor {
 
-namespace {
-
-template <class Model> void announceCount(Model* model) {
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, &Model::countChanged);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, &Model::countChanged);
-}
-
-} // namespace
-
 RecommendModel::RecommendModel(QObject* parent)
     : RowListModel({role("vodId", &RecommendRow::vodId), role("vodName", &RecommendRow::vodName),
                     role("vodPic", &RecommendRow::vodPic), role("vodScroe", &RecommendRow::vodScroe),
                     role("vodContinu", &RecommendRow::vodContinu), role("vodType", &RecommendRow::vodType)},
-                   parent) {
-    announceCount(this);
-}
+                   parent) {}
 
 CommentModel::CommentModel(QObject* parent)
     : RowListModel({role("id", &CommentRow::id), role("content", &CommentRow::content),
                     role("like", &CommentRow::like), role("addDate", &CommentRow::addDate),
                     role("userName", &CommentRow::userName), role("userPic", &CommentRow::userPic)},
-                   parent) {
-    announceCount(this);
-}
+                   parent) {}
 
 EpisodeModel::EpisodeModel(QObject* parent)
     : RowListModel({role("vurlId", &EpisodeRow::vurlId), role("name", &EpisodeRow::name),
                     role("current", &EpisodeRow::current)},
-                   parent) {
-    announceCount(this);
-}
+                   parent) {}
 
 ResolutionModel::ResolutionModel(QObject* parent)
     : RowListModel({role("id", &ResolutionRow::id), role("resolution", &ResolutionRow::resolution),
                     role("label", &ResolutionRow::label), role("current", &ResolutionRow::current)},
-                   parent) {
-    announceCount(this);
-}
+                   parent) {}
 
 qint64 ResolutionModel::idAt(int index) const {
     return index >= 0 && index < rowCount() ? row(index).id : 0;

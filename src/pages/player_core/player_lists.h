@@ -21,12 +21,8 @@ class RecommendModel : public RowListModel<RecommendRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the player page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit RecommendModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 // One comment under the player, with its writer's masked name.
@@ -44,12 +40,8 @@ class CommentModel : public RowListModel<CommentRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the player page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit CommentModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 // One episode of the title (the preview first when there is one), and whether it is the one playing.
@@ -64,12 +56,8 @@ class EpisodeModel : public RowListModel<EpisodeRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the player page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit EpisodeModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 // One resolution of the episode being played; `label` is what its menu row shows.
@@ -85,14 +73,10 @@ class ResolutionModel : public RowListModel<ResolutionRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the player page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit ResolutionModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
     // The id of the row, 0 outside the list.
     Q_INVOKABLE qint64 idAt(int index) const;
-Q_SIGNALS:
-    void countChanged();
 };
 
 // One playback rate of the speed menu: the rate as the player takes it and the row's text.
