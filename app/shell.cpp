@@ -15,6 +15,7 @@
 #include "platform/video_engine.h"
 #include "services/localization_service.h"
 #include "widgets/network_image_factory.h"
+#include "widgets/network_image_provider.h"
 
 #include <QCoroSignal>
 #include <QFontMetricsF>
@@ -54,7 +55,7 @@ bool Shell::start(QString* error) {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     // Qt 6.4 does not look for the compiled-in modules there by itself.
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->setNetworkAccessManagerFactory(m_imageFactory.get());
+    NetworkImageProvider::install(m_engine.get(), m_imageFactory.get());
     StartupPhases::mark("QML engine");
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesnor/Pages/root/Main.qml")));
     StartupPhases::mark("QML load");

@@ -1,9 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// A network picture through the engine's cached network access (see NetworkImageFactory), with a
-// placeholder while it loads or when it cannot be loaded. Decoded at the size shown, not at the
-// file's size.
+// A network picture through the engine's cached network access (see NetworkImageFactory) and its
+// decoded-picture cache (NetworkImageProvider), with a placeholder while it loads or when it cannot be
+// loaded. Decoded at the size shown, not at the file's size.
 Item {
     id: root
 
@@ -22,7 +22,15 @@ Item {
         id: image
         objectName: "netImage"
         anchors.fill: parent
-        source: root.source
+        // Through the decoded-picture cache (NetworkImageProvider): a picture shown again is not
+        // decoded again.
+        source: {
+            const address = root.source.toString()
+            if (address === "")
+                return ""
+            const mode = root.fillMode === Image.PreserveAspectFit ? "fit" : "crop"
+            return "image://net/" + mode + "/" + encodeURIComponent(address)
+        }
         fillMode: root.fillMode
         asynchronous: true
         cache: true

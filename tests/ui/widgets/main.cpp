@@ -1,4 +1,5 @@
 #include "network_image_factory.h"
+#include "network_image_provider.h"
 #include "widget_fixtures.h"
 
 #include "core/registry.h"
@@ -72,7 +73,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         // As the shell does: pictures through the cached network access.
-        engine->setNetworkAccessManagerFactory(m_factory.get());
+        NetworkImageProvider::install(engine, m_factory.get());
     }
 
     void cleanupTestCase() { Registry::clear(); }

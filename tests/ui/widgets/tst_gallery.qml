@@ -145,6 +145,25 @@ Item {
         }
     }
 
+    Component {
+        id: posterSameSize
+        NetImageCached {
+            width: 160
+            height: 100
+            source: TestEnv.pictureUrl
+        }
+    }
+
+    Component {
+        id: posterFitted
+        NetImageCached {
+            width: 160
+            height: 100
+            fillMode: Image.PreserveAspectFit
+            source: TestEnv.pictureUrl
+        }
+    }
+
     TestCase {
         name: "Gallery"
         when: windowShown
@@ -158,6 +177,25 @@ Item {
             tryCompare(again, "status", Image.Ready, 5000)
             compare(TestEnv.pictureRequests(), asked)
             again.destroy()
+            // The same picture at a size already shown is not fetched or decoded again, and it is
+            // the same picture as the first.
+            const decoded = TestEnv.pictureDecodes()
+            const same = posterSameSize.createObject(gallery, {})
+            tryCompare(same, "status", Image.Ready, 5000)
+            compare(TestEnv.pictureDecodes(), decoded)
+            compare(TestEnv.pictureRequests(), asked)
+            const shown = same.children[0]
+            const first = poster.children[0]
+            compare(Qt.size(shown.implicitWidth, shown.implicitHeight), Qt.size(first.implicitWidth, first.implicitHeight))
+            // Decoded at the size shown: cropping covers it, fitting stays inside it, and the
+            // 320 x 240 file is scaled down, not kept whole.
+            compare(Qt.size(first.implicitWidth, first.implicitHeight), Qt.size(160, 120))
+            same.destroy()
+            const fitted = posterFitted.createObject(gallery, {})
+            tryCompare(fitted, "status", Image.Ready, 5000)
+            const fit = fitted.children[0]
+            compare(Qt.size(fit.implicitWidth, fit.implicitHeight), Qt.size(134, 100))
+            fitted.destroy()
             mouseMove(hoveredIcon, hoveredIcon.width / 2, hoveredIcon.height / 2)
             Loading.toast("已复制到剪贴板")
             wait(400)

@@ -1,5 +1,7 @@
 #include "widget_fixtures.h"
 
+#include "network_image_provider.h"
+
 #include "core/detach.h"
 #include "utils/alert_utils.h"
 #include "utils/loading.h"
@@ -68,5 +70,6 @@ void AlertProbe::askCustom(const QString& message) {
 void AlertProbe::toastFromService(const QString& text) { Loading::toast(text); }
 
 int TestEnv::pictureRequests() const { return requestCounter ? *requestCounter : 0; }
+int TestEnv::pictureDecodes() const { return NetworkImageProvider::decodes(); }
 
 } // namespace vesnor::test

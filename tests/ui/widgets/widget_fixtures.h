@@ -87,6 +87,8 @@ public:
     Q_PROPERTY(QUrl pictureUrl MEMBER pictureUrl CONSTANT)
     // How often the picture server was asked (the disk cache answers repeated loads).
     Q_INVOKABLE int pictureRequests() const;
+    // Pictures the decoded-picture cache has decoded so far.
+    Q_INVOKABLE int pictureDecodes() const;
 
     QString screenshotDir;
     QUrl pictureUrl;

@@ -1,5 +1,6 @@
 #include "highlight_markup.h"
 #include "network_image_factory.h"
+#include "network_image_provider.h"
 
 #include "test_support.h"
 
@@ -7,6 +8,10 @@
 #include <QDir>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QQuickTextureFactory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -91,6 +96,72 @@ private Q_SLOTS:
         QVERIFY(second.second);
         QCOMPARE(hits, 1);
         QVERIFY(!QDir(factory.cacheDir()).isEmpty());
+    }
+
+    // Pictures are decoded once per size shown and then drawn from memory: asked again, nothing is
+    // fetched or decoded; another size or fill is decoded anew (from the disk cache). What cannot be
+    // shown ends the answer with an error, and a picture no longer wanted may go before its answer.
+    void decodedPicturesAreKeptInMemory() {
+        QImage art(320, 240, QImage::Format_RGB32);
+        art.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        art.save(&buffer, "PNG");
+        QHttpServer server;
+        int requests = 0;
+        server.route("/art.png", [&requests, png] {
+            ++requests;
+            QHttpServerResponse response("image/png", png);
+            response.setHeader("Cache-Control", "max-age=86400");
+            return response;
+        });
+        server.route("/broken.png", [] { return QHttpServerResponse("image/png", QByteArray("not a picture")); });
+        const quint16 port = server.listen(QHostAddress::LocalHost);
+        QVERIFY(port != 0);
+        const auto id = [port](const char* mode, const char* path) {
+            const QString address = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
+            return QLatin1String(mode) + u'/' + QString::fromUtf8(QUrl::toPercentEncoding(address));
+        };
+
+        test::TempProfile profile;
+        NetworkImageFactory factory(profile.file(QStringLiteral("cache/images")));
+        NetworkImageProvider provider(&factory);
+        struct Answer {
+            QSize size;
+            QString error;
+        };
+        const auto load = [&](const QString& picture, QSize shown) {
+            std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(picture, shown));
+            QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+            [&] { QVERIFY(finished.wait(5000)); }();
+            std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+            return Answer{texture ? texture->image().size() : QSize(), response->errorString()};
+        };
+
+        const int decodes = NetworkImageProvider::decodes();
+        const int hits = NetworkImageProvider::memoryHits();
+        QCOMPARE(load(id("crop", "/art.png"), QSize(160, 100)).size, QSize(160, 120));
+        QCOMPARE(NetworkImageProvider::decodes(), decodes + 1);
+        QCOMPARE(load(id("crop", "/art.png"), QSize(160, 100)).size, QSize(160, 120));
+        QCOMPARE(NetworkImageProvider::decodes(), decodes + 1);
+        QCOMPARE(NetworkImageProvider::memoryHits(), hits + 1);
+        QCOMPARE(load(id("fit", "/art.png"), QSize(160, 100)).size, QSize(134, 100));
+        QCOMPARE(load(id("crop", "/art.png"), QSize(640, 480)).size, QSize(320, 240)); // never enlarged
+        QCOMPARE(NetworkImageProvider::decodes(), decodes + 3);
+        QCOMPARE(requests, 1);
+
+        const Answer broken = load(id("crop", "/broken.png"), QSize(10, 10));
+        QVERIFY(!broken.size.isValid());
+        QVERIFY(!broken.error.isEmpty());
+        QVERIFY(!load(id("crop", "/missing.png"), QSize(10, 10)).error.isEmpty());
+        const QString notWeb = QStringLiteral("crop/") + QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("file:///etc/hostname")));
+        QVERIFY(!load(notWeb, QSize(10, 10)).error.isEmpty());
+
+        // Gone before its answer: the answer finds nobody and nothing breaks.
+        delete provider.requestImageResponse(id("crop", "/art.png"), QSize(20, 20));
+        QTest::qWait(200);
+        QCOMPARE(load(id("crop", "/art.png"), QSize(21, 21)).size, QSize(28, 21));
     }
 };
 
