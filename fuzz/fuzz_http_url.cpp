@@ -12,6 +12,8 @@ namespace {
 
 void accepts(const QString& text) {
     const std::optional<QString> url = ParseUtils::parseHttpUrl(text);
+    if (url != ParseUtils::parseHttpUrlFully(text))
+        fuzz::fail("the quick recognition and the full parse disagree", text);
     if (!url)
         return;
     if (!url->startsWith(QLatin1String("http://")) && !url->startsWith(QLatin1String("https://")))

@@ -39,22 +39,12 @@ namespace {
 
 enum class Written { readsBack, writeOnly };
 
-template <class R> void check(const R& record, const char* family, Written written_) {
+template <class R> void check(const R& record, const char* family, Written written) {
     (void)record.toString();
-    const QJsonObject written = record.toJson();
-    if (written_ == Written::writeOnly)
-        return;
-    std::optional<R> again;
-    try {
-        again = R::fromJson(written);
-    } catch (const DecodeError& e) {
-        fuzz::fail(family, QStringLiteral("its written form does not read: %1 in %2")
-                               .arg(QString::fromUtf8(e.what()),
-                                    QString::fromUtf8(QJsonDocument(written).toJson(QJsonDocument::Compact))));
-    }
-    if (!(*again == record))
-        fuzz::fail(family, QStringLiteral("its written form reads back as another record: %1")
-                               .arg(QString::fromUtf8(QJsonDocument(written).toJson(QJsonDocument::Compact))));
+    if (written == Written::writeOnly)
+        (void)record.toJson();
+    else
+        fuzz::expectReadsBack(record, family);
 }
 
 template <class R> void read(const QJsonDocument& document, const char* family, Written written) {

@@ -24,14 +24,7 @@ template <class R> void storedObject(const QByteArray& text, const char* store) 
     } catch (const DecodeError&) {
         return;
     }
-    std::optional<R> again;
-    try {
-        again = R::fromJson(record->toJson());
-    } catch (const DecodeError& e) {
-        fuzz::fail(store, QStringLiteral("its saved form does not read: %1").arg(QString::fromUtf8(e.what())));
-    }
-    if (!(*again == *record))
-        fuzz::fail(store, QStringLiteral("its saved form reads back differently"));
+    fuzz::expectReadsBack(*record, store);
 }
 
 // A stored list, all or nothing, saved again in the form it is read from.

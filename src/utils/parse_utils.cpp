@@ -56,8 +56,10 @@ bool isPlainWebAddress(QStringView text) {
     if (i < n && text[i] == u':') {
         qsizetype digits = 0;
         int port = 0;
-        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++digits)
-            port = port * 10 + (text[i].unicode() - u'0');
+        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++digits) {
+            if (digits < 5) // more digits are refused below; counting them must not overflow
+                port = port * 10 + (text[i].unicode() - u'0');
+        }
         if (digits < 1 || digits > 5 || port > 65535 || (i < n && text[i] != u'/' && text[i] != u'?' && text[i] != u'#'))
             return false;
     }
@@ -144,6 +146,10 @@ QString ParseUtils::parseString(const QJsonValue& value, const QString& fallback
 std::optional<QString> ParseUtils::parseHttpUrl(const QString& input) {
     if (isPlainWebAddress(input))
         return input;
+    return parseHttpUrlFully(input);
+}
+
+std::optional<QString> ParseUtils::parseHttpUrlFully(const QString& input) {
     QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;

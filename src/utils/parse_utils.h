@@ -20,6 +20,9 @@ public:
     // An http(s) address made usable, or nullopt.
     [[nodiscard]] static std::optional<QString> parseHttpUrl(const QString& text);
     [[nodiscard]] static std::optional<QString> parseHttpUrl(const QJsonValue& value);
+    // The same rule decided by a full URL parse alone; parseHttpUrl answers the common addresses
+    // without one and must always agree with this.
+    [[nodiscard]] static std::optional<QString> parseHttpUrlFully(const QString& text);
 
     // The text form of any JSON value: texts as they are, numbers without a needless ".0",
     // booleans as true/false, null (and missing) as "null", arrays and objects as compact JSON.

@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QRegularExpression>
-#include <QUrl>
 
 using namespace vesnor;
 
@@ -103,7 +101,7 @@ private Q_SLOTS:
     }
 
     // Addresses the catalogue sends are recognised without a full URL parse; whatever the quick
-    // recognition accepts must be exactly what the full parse (below, as the rule reads) accepts.
+    // recognition accepts must be exactly what the full parse accepts.
     void parseHttpUrlAgreesWithFullParsing_data() {
         QTest::addColumn<QString>("text");
         const char* cases[] = {
@@ -113,6 +111,7 @@ private Q_SLOTS:
             "https://a.b:/p",
             "https://a.b:65536/p",
             "https://a.b:99999999/p",
+            "https://a.b:22222222222222/p",
             "https://a.b:80x/p",
             "https://-a.b/p",
             "https://a-.b/p",
@@ -151,22 +150,7 @@ private Q_SLOTS:
     }
     void parseHttpUrlAgreesWithFullParsing() {
         QFETCH(QString, text);
-        const auto fullParse = [](const QString& input) -> std::optional<QString> {
-            QString t = input.trimmed();
-            if (t.isEmpty())
-                return std::nullopt;
-            t.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("%20"));
-            if (t.startsWith(QLatin1String("//")))
-                t.prepend(QStringLiteral("https:"));
-            if (!t.startsWith(QLatin1String("http://")) && !t.startsWith(QLatin1String("https://")))
-                t.prepend(QStringLiteral("https://"));
-            const QUrl url(t, QUrl::StrictMode);
-            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-                url.host().isEmpty())
-                return std::nullopt;
-            return t;
-        };
-        QCOMPARE(ParseUtils::parseHttpUrl(text), fullParse(text));
+        QCOMPARE(ParseUtils::parseHttpUrl(text), ParseUtils::parseHttpUrlFully(text));
     }
 
     void locationRoundTripAndTextForm() {
