@@ -89,9 +89,11 @@ void RefreshableBase::abandonLoads() {
 
 QCoro::Task<> RefreshableBase::onRefresh() { return _startLoad(true); }
 
+QCoro::Task<> RefreshableBase::loadFirstPage() { return _startLoad(true, false); }
+
 QCoro::Task<> RefreshableBase::onLoadMore() { return _startLoad(false); }
 
-QCoro::Task<> RefreshableBase::_startLoad(bool refresh) {
+QCoro::Task<> RefreshableBase::_startLoad(bool refresh, bool indicator) {
     if (!m_completer)
         m_completer = std::make_shared<LoadCompleter>();
     auto completer = m_completer;
@@ -100,7 +102,8 @@ QCoro::Task<> RefreshableBase::_startLoad(bool refresh) {
         ++m_generation;
         m_inFlight = 0;
         m_page = firstPage;
-        m_controller->setRefreshing(true);
+        if (indicator)
+            m_controller->setRefreshing(true);
         // A refresh starts the list over, so it may offer more again.
         m_controller->setFooterState(RefreshController::FooterState::Idle);
     } else {

@@ -120,6 +120,9 @@ public:
     // Starts the first page and completes when its data (or that of a refresh or load-more started
     // meanwhile) has arrived.
     QCoro::Task<> onRefresh();
+    // The same without the pull-to-refresh indicator: a page that shows its own spinner while it
+    // opens a list.
+    QCoro::Task<> loadFirstPage();
     // Starts the next page; completes like onRefresh.
     QCoro::Task<> onLoadMore();
 
@@ -134,7 +137,7 @@ protected:
     void _finishLoad(qsizetype received);
 
 private:
-    QCoro::Task<> _startLoad(bool refresh);
+    QCoro::Task<> _startLoad(bool refresh, bool indicator = true);
     QCoro::Task<> _runFetch(LoadTicket ticket);
     void _settle(RefreshController::FooterState footer);
 
