@@ -249,6 +249,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!DiscoverController::to()->loading(), 10000);
         QVERIFY(!DiscoverController::to()->isEmpty());
         QTRY_VERIFY(item("discoverModule_0"));
+        // The pointer away from the cards (it may start on one): no copy covers the page.
+        QTest::mouseMove(window, QPoint(80, window->height() - 40));
+        QTRY_COMPARE(item("discoverHoverLayer")->childItems().size(), 2); // the two repeaters alone
         auto* title = findItem(item("discoverModule_0"), QStringLiteral("moduleTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), DiscoverController::to()->modules()->title(0));
@@ -288,80 +291,6 @@ private Q_SLOTS:
         QTest::mouseMove(window, item("discoverModule_0")->mapToScene(QPointF(5, 5)).toPoint());
         QTRY_VERIFY(!findItem(layer, QStringLiteral("entering_") + key));
         QCOMPARE(last->opacity(), 1.0);
-    }
-
-    // A card opens its ranking: the rank page with its title and entries, and "更多" opens the panel of
-    // sub-rankings sliding in from the right.
-    void discoverCardOpensItsRanking() {
-        auto* window = m_shell->window();
-        auto* modules = DiscoverController::to()->modules();
-        const int ranking = modules->rowCount() - 1;
-        const QString name = modules->cards(ranking)->row(0).name;
-        auto* scroller = item("discoverScroller");
-        scroller->setProperty("contentY", scroller->property("contentHeight").toReal());
-        QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
-        QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = item(qPrintable(QStringLiteral("discoverCard_%1_0").arg(ranking)))) != nullptr);
-        QTRY_VERIFY(seenAt(card));
-        QCOMPARE(findItem(card, QStringLiteral("cardName"))->property("text").toString(), name);
-        QVERIFY(seenAt(findItem(card, QStringLiteral("cardName"))));
-        screenshot(QStringLiteral("discover_ranking_cards"));
-        QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
-        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::rank));
-        auto* rank = RankController::to();
-        QCOMPARE(rank->cateId(), modules->cards(ranking)->row(0).cateId);
-        QTRY_VERIFY(!rank->loading());
-        QTRY_VERIFY(item("rankEntry_0"));
-        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
-        QTRY_COMPARE(findItem(item("rankEntry_0"), QStringLiteral("netImage"))->property("status").toInt(), 1);
-        screenshot(QStringLiteral("rank_page"));
-        QTRY_COMPARE(item("rankTitle")->property("text").toString(), rank->name());
-        QVERIFY(seenAt(item("rankTitle")));
-
-        // The pointer on the picture of an entry with a clip plays it in place; leaving stops it.
-        int withClip = -1;
-        for (int i = 0; i < 4 && withClip < 0; ++i)
-            if (rank->rows()->row(i).hasPreview)
-                withClip = i;
-        if (withClip >= 0) {
-            auto* picture = findItem(item(qPrintable(QStringLiteral("rankEntry_%1").arg(withClip))),
-                                     QStringLiteral("rankPreview"));
-            QVERIFY(seenAt(picture));
-            QTest::mouseMove(window, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
-            QTRY_COMPARE(rank->previewIndex(), withClip);
-            QTRY_VERIFY(findItem(picture, QStringLiteral("rankPreviewVideo"))->isVisible());
-            QTRY_VERIFY_WITH_TIMEOUT(rank->previewEngine()->playing(), 15000);
-            screenshot(QStringLiteral("rank_preview"));
-            QTest::mouseMove(window, item("rankTitle")->mapToScene(QPointF(2, 2)).toPoint());
-            QTRY_COMPARE(rank->previewIndex(), -1);
-            QTRY_VERIFY(!rank->previewEngine()->playing());
-        }
-
-        QVERIFY(rank->hasMore());
-        auto* more = item("rankMoreButton");
-        QVERIFY(seenAt(more));
-        QTest::mouseClick(window, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
-        QTRY_VERIFY(rank->showSubRankOverlay());
-        auto* panel = item("subRankPanel");
-        auto* content = item("rankContent");
-        QTRY_COMPARE(panel->x(), content->width() - 450);
-        QQuickItem* button = nullptr;
-        QTRY_VERIFY((button = item("subRankButton_0")) != nullptr);
-        QTRY_VERIFY(seenAt(button));
-        QVERIFY(seenAt(item("subRankTitle")));
-        screenshot(QStringLiteral("rank_sub_panel"));
-
-        // A sub-ranking opens on the same page, the panel closed.
-        const qint64 sub = rank->subRanks()->items().first().cateId;
-        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        QTRY_COMPARE(rank->cateId(), sub);
-        QVERIFY(!rank->showSubRankOverlay());
-        QTRY_COMPARE(panel->x(), content->width());
-        QTRY_VERIFY(!rank->loading() && rank->itemCount() > 0);
-        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
-
-        RootController::to()->selectDiscover();
-        QCOMPARE(rank->cateId(), 0); // left: reset
     }
 
     void backAndForwardFollowThePages() {
@@ -842,6 +771,88 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 20000);
         RootController::to()->selectDiscover();
         QTRY_VERIFY(!player->player()->playing());
+    }
+
+    // A card opens its ranking: the rank page with its title and entries, and "更多" opens the panel of
+    // sub-rankings sliding in from the right. Last: it adds visits to the history the earlier tests
+    // start without.
+    void discoverCardOpensItsRanking() {
+        auto* window = m_shell->window();
+        auto* modules = DiscoverController::to()->modules();
+        const int ranking = modules->rowCount() - 1;
+        const QString name = modules->cards(ranking)->row(0).name;
+        auto* scroller = item("discoverScroller");
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal());
+        QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = item(qPrintable(QStringLiteral("discoverCard_%1_0").arg(ranking)))) != nullptr);
+        QTest::mouseMove(window, QPoint(80, window->height() - 40)); // no copy over the cards
+        QTRY_COMPARE(item("discoverHoverLayer")->childItems().size(), 2);
+        QTRY_VERIFY(seenAt(card));
+        QCOMPARE(findItem(card, QStringLiteral("cardName"))->property("text").toString(), name);
+        QVERIFY(seenAt(findItem(card, QStringLiteral("cardName"))));
+        screenshot(QStringLiteral("discover_ranking_cards"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::rank));
+        auto* rank = RankController::to();
+        QCOMPARE(rank->cateId(), modules->cards(ranking)->row(0).cateId);
+        QTRY_VERIFY(!rank->loading());
+        QTRY_VERIFY(item("rankEntry_0"));
+        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
+        QTRY_COMPARE(findItem(item("rankEntry_0"), QStringLiteral("netImage"))->property("status").toInt(), 1);
+        screenshot(QStringLiteral("rank_page"));
+        QTRY_COMPARE(item("rankTitle")->property("text").toString(), rank->name());
+        QVERIFY(seenAt(item("rankTitle")));
+
+        // The pointer on the picture of an entry with a clip plays it in place; leaving stops it.
+        int withClip = -1;
+        for (int i = 0; i < rank->rows()->rowCount() && withClip < 0; ++i)
+            if (rank->rows()->row(i).hasPreview)
+                withClip = i;
+        QVERIFY2(withClip >= 0, "the ranking has an entry with a preview clip");
+        auto* grid = item("rankGrid");
+        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, withClip), Q_ARG(int, 1 /* Center */));
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = item(qPrintable(QStringLiteral("rankEntry_%1").arg(withClip)))) != nullptr);
+        auto* picture = findItem(entry, QStringLiteral("rankPreview"));
+        QTRY_VERIFY(seenAt(picture));
+        QTest::mouseMove(window, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
+        QTRY_COMPARE(rank->previewIndex(), withClip);
+        QVERIFY(findItem(picture, QStringLiteral("rankPreviewVideo"))->isVisible());
+        QVERIFY(!findItem(picture, QStringLiteral("rankPicture"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rank->previewEngine()->playing() && rank->previewEngine()->position() > 0.3, 20000);
+        screenshot(QStringLiteral("rank_preview"));
+        QTest::mouseMove(window, entry->mapToScene(QPointF(20, 5)).toPoint());
+        QTRY_COMPARE(rank->previewIndex(), -1);
+        QTRY_VERIFY(!rank->previewEngine()->playing());
+        QVERIFY(findItem(picture, QStringLiteral("rankPicture"))->isVisible());
+        QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
+
+        QVERIFY(rank->hasMore());
+        auto* more = item("rankMoreButton");
+        QVERIFY(seenAt(more));
+        QTest::mouseClick(window, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+        QTRY_VERIFY(rank->showSubRankOverlay());
+        auto* panel = item("subRankPanel");
+        auto* content = item("rankContent");
+        QTRY_COMPARE(panel->x(), content->width() - 450);
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = item("subRankButton_0")) != nullptr);
+        QTRY_VERIFY(seenAt(button));
+        QVERIFY(seenAt(item("subRankTitle")));
+        screenshot(QStringLiteral("rank_sub_panel"));
+
+        // A sub-ranking opens on the same page, the panel closed.
+        const qint64 sub = rank->subRanks()->items().first().cateId;
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(rank->cateId(), sub);
+        QVERIFY(!rank->showSubRankOverlay());
+        QTRY_COMPARE(panel->x(), content->width());
+        QTRY_VERIFY(!rank->loading() && rank->itemCount() > 0);
+        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
+
+        RootController::to()->selectDiscover();
+        QCOMPARE(rank->cateId(), 0); // left: reset
     }
 };
 
