@@ -4,8 +4,10 @@
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
 #include "pages/category/category_controller.h"
+#include "pages/discover/discover_controller.h"
 #include "pages/history/history_controller.h"
 #include "pages/language/language_controller.h"
+#include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
@@ -61,11 +63,13 @@ void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
     Registry::put(std::make_unique<ToolBarController>(nullptr));
     auto* sideBar = Registry::put(std::make_unique<SideBarController>(nullptr));
-    // The content pages in the frame's order: discover (no controller), the channel page, the
-    // video player, ..., the account page, whose slot holds the watch history.
+    // The content pages in the frame's order: discover, the channel page, the video player, ...,
+    // the account page, whose slot holds the watch history.
+    Registry::put(std::make_unique<DiscoverController>(nullptr));
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
+    Registry::put(std::make_unique<RankController>(nullptr));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
 

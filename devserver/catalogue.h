@@ -107,6 +107,7 @@ struct RankCategory {
     int parent = 0; // 0 for a top-level ranking
     QList<qint64> entries;
     QList<int> subCategories;
+    bool cover = true; // false: its discover card has no picture and shows the client's built-in cover
 };
 
 struct DiscoverModule {

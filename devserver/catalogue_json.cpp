@@ -139,7 +139,7 @@ QJsonObject discoverItem(const RankCategory& r, const Catalogue& cat, const Link
     for (qint64 vodId : r.entries.mid(0, 6))
         if (const Title* t = cat.title(vodId))
             top.append(QJsonObject{{"vod_id", t->id}, {"t_id", t->typeId}, {"name", t->name}, {"vod_pic", links.poster(t->id)}});
-    return {{"cate_id", r.cateId}, {"name", r.name}, {"pic", links.rankCover(r.cateId)}, {"list_vod", top}};
+    return {{"cate_id", r.cateId}, {"name", r.name}, {"pic", r.cover ? links.rankCover(r.cateId) : QString()}, {"list_vod", top}};
 }
 
 QJsonObject rankItem(const Title& t, const Links& links)

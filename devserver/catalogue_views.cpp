@@ -131,6 +131,9 @@ void buildRanks(Catalogue& cat, const QDateTime& now)
                    byUpdate, 40));
     addRank(108, QStringLiteral("飙升榜"), 0,
             select(cat, [](const Title& t) { return t.typeId != ShortDrama && t.hits % 3 == 0; }, byHits, 30));
+    // A short ranking (14 entries): pages of 6, 6 and 2.
+    addRank(109, QStringLiteral("口碑短榜"), 0,
+            select(cat, [](const Title& t) { return t.typeId != ShortDrama; }, byScore, 14));
     // Sub-rankings by genre for the four long-video rankings.
     for (const auto& r : byType) {
         if (r.typeId == ShortDrama)
@@ -158,9 +161,15 @@ void buildRanks(Catalogue& cat, const QDateTime& now)
     };
     for (const auto& theme : themes)
         addRank(theme.cateId, QString::fromUtf8(theme.name), 0, select(cat, theme.pred, byScore, 30));
+    // A themed list of two titles without a picture of its own: two posters, an empty third slot and
+    // the client's built-in cover.
+    addRank(207, QStringLiteral("冷门双璧"), 0,
+            select(cat, [](const Title& t) { return t.typeId == Film && t.score < 7.0; }, byScore, 2));
+    cat.ranks[207].cover = false;
 
-    cat.discoverSections = {{QStringLiteral("本周主题"), {201, 202, 203}}, {QStringLiteral("编辑精选"), {204, 205, 206}}};
-    cat.discoverRanks = {{QStringLiteral("排行榜"), {101, 102, 103, 104, 105, 106, 107, 108}}};
+    cat.discoverSections = {{QStringLiteral("本周主题"), {201, 202, 203}},
+                            {QStringLiteral("编辑精选"), {204, 205, 206, 207}}};
+    cat.discoverRanks = {{QStringLiteral("排行榜"), {101, 102, 103, 104, 105, 106, 107, 108, 109}}};
 }
 
 void buildSearch(Catalogue& cat, const QDateTime& now)

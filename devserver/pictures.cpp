@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace vesnor::devserver {
 
 namespace {
@@ -134,9 +136,14 @@ std::optional<QImage> Pictures::draw(const QString& kind, qint64 id) const
         if (rank == m_cat->ranks.constEnd())
             return std::nullopt;
         QImage image = canvas(500, 600, id);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        text(p, image.rect().adjusted(20, 20, -20, -420), rank->name, 40, true, Qt::AlignHCenter | Qt::AlignTop);
+        // A ranking card writes its name itself; a themed card's picture carries its title.
+        const bool rankingCard = std::any_of(m_cat->discoverRanks.cbegin(), m_cat->discoverRanks.cend(),
+                                             [&](const DiscoverModule& m) { return m.cateIds.contains(int(id)); });
+        if (!rankingCard) {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            text(p, image.rect().adjusted(20, 20, -20, -420), rank->name, 40, true, Qt::AlignHCenter | Qt::AlignTop);
+        }
         return image;
     }
     if (kind == QLatin1String("guide")) {

@@ -70,6 +70,7 @@ RefreshableBase::RefreshableBase() : m_controller(std::make_unique<RefreshContro
 RefreshableBase::~RefreshableBase() = default;
 
 void RefreshableBase::initRefresh(RefreshSettings settings) {
+    abandonLoads();
     m_page = firstPage;
     m_pageSize = settings.pageSize;
     m_isLoadMore = settings.isLoadMore;
@@ -77,36 +78,54 @@ void RefreshableBase::initRefresh(RefreshSettings settings) {
     m_controller->setFooterState(RefreshController::FooterState::Idle);
 }
 
+void RefreshableBase::abandonLoads() {
+    ++m_generation;
+    m_ticket = {m_generation, m_page};
+    m_inFlight = 0;
+    if (m_completer || m_controller->isRefreshing() ||
+        m_controller->footerState() == RefreshController::FooterState::Loading)
+        _settle(RefreshController::FooterState::Idle);
+}
+
 QCoro::Task<> RefreshableBase::onRefresh() { return _startLoad(true); }
+
+QCoro::Task<> RefreshableBase::loadFirstPage() { return _startLoad(true, false); }
 
 QCoro::Task<> RefreshableBase::onLoadMore() { return _startLoad(false); }
 
-QCoro::Task<> RefreshableBase::_startLoad(bool refresh) {
+QCoro::Task<> RefreshableBase::_startLoad(bool refresh, bool indicator) {
     if (!m_completer)
         m_completer = std::make_shared<LoadCompleter>();
     auto completer = m_completer;
-    ++m_inFlight;
     if (refresh) {
+        // The list starts over: what earlier loads bring back is no longer wanted.
+        ++m_generation;
+        m_inFlight = 0;
         m_page = firstPage;
-        m_controller->setRefreshing(true);
+        if (indicator)
+            m_controller->setRefreshing(true);
         // A refresh starts the list over, so it may offer more again.
         m_controller->setFooterState(RefreshController::FooterState::Idle);
     } else {
         ++m_page;
         m_controller->setFooterState(RefreshController::FooterState::Loading);
     }
-    detach(_runFetch());
+    ++m_inFlight;
+    m_ticket = {m_generation, m_page};
+    detach(_runFetch(m_ticket));
     // Only the completer is touched after resuming.
     if (!completer->done)
         co_await qCoro(completer.get(), &LoadCompleter::completed);
 }
 
-QCoro::Task<> RefreshableBase::_runFetch() {
+QCoro::Task<> RefreshableBase::_runFetch(LoadTicket ticket) {
     try {
         co_await fetchData();
     } catch (...) {
         // The error still reaches the crash path through detach(); the indicators must not spin on.
         qCWarning(lcPaging) << "a page request ended without its data";
+        if (!isCurrentLoad(ticket))
+            throw;
         if (m_inFlight > 0)
             --m_inFlight;
         if (m_inFlight == 0)

@@ -79,6 +79,15 @@ private:
 
 class LoadCompleter;
 
+// The load a page request belongs to. A refresh, new settings or abandoned loads start a new
+// generation: an answer that comes back with a ticket of an older one is dropped, so a late page 2
+// cannot empty or replace the list a refresh brought meanwhile.
+struct LoadTicket {
+    quint64 generation = 0;
+    int page = 1;
+    bool operator==(const LoadTicket&) const = default;
+};
+
 // The item-independent part of RefreshableMixin.
 class RefreshableBase {
 public:
@@ -96,11 +105,24 @@ public:
     // True from the start of a refresh or load-more until the data of the last one started arrived.
     [[nodiscard]] bool hasPendingLoad() const { return m_completer != nullptr; }
 
+    // New settings start the list over: loads still on their way are abandoned.
     void initRefresh(RefreshSettings settings);
+
+    // The load fetchData() was started for; read it before the request's first suspension and hand
+    // it back with the data.
+    [[nodiscard]] LoadTicket currentLoad() const { return m_ticket; }
+    // Whether data for this ticket still belongs to the list (no refresh or abandon since).
+    [[nodiscard]] bool isCurrentLoad(const LoadTicket& ticket) const { return ticket.generation == m_generation; }
+    // The list is reset or its page closes: the loads on their way are dropped when they answer,
+    // the indicators stop, and whoever awaits a refresh or load-more resumes now.
+    void abandonLoads();
 
     // Starts the first page and completes when its data (or that of a refresh or load-more started
     // meanwhile) has arrived.
     QCoro::Task<> onRefresh();
+    // The same without the pull-to-refresh indicator: a page that shows its own spinner while it
+    // opens a list.
+    QCoro::Task<> loadFirstPage();
     // Starts the next page; completes like onRefresh.
     QCoro::Task<> onLoadMore();
 
@@ -115,39 +137,42 @@ protected:
     void _finishLoad(qsizetype received);
 
 private:
-    QCoro::Task<> _startLoad(bool refresh);
-    QCoro::Task<> _runFetch();
+    QCoro::Task<> _startLoad(bool refresh, bool indicator = true);
+    QCoro::Task<> _runFetch(LoadTicket ticket);
     void _settle(RefreshController::FooterState footer);
 
     std::unique_ptr<RefreshController> m_controller;
     // Shared by every refresh or load-more started before the data arrived: all their callers
     // resume together once the last one started has ended.
     std::shared_ptr<LoadCompleter> m_completer;
+    // Loads of the current generation whose data has not arrived yet.
     int m_inFlight = 0;
+    quint64 m_generation = 0;
+    LoadTicket m_ticket;
     int m_page = firstPage;
     int m_pageSize = 20;
     bool m_isLoadMore = true;
 };
 
-// Paged list state of a controller: derive from it, implement fetchData() and end it with
-// endLoad(list). Expose refreshController() and items() to the view; forward
-// refreshController()->itemsChanged to the controller's own items signal.
+// Paged list state of a controller: derive from it, implement fetchData(), take currentLoad() at its
+// start and end it with endLoad(ticket, list). Expose refreshController() and items() to the view;
+// forward refreshController()->itemsChanged to the controller's own items signal.
 template <class Item> class RefreshableMixin : public RefreshableBase {
 public:
     [[nodiscard]] const QList<Item>& items() const { return m_items; }
     [[nodiscard]] int itemCount() const override { return static_cast<int>(m_items.size()); }
 
-    // The page's data arrived: page 1 replaces the items, later pages append.
-    void endLoad(const QList<Item>& list) {
-        if (page() == firstPage)
+    // The page's data arrived: page 1 replaces the items, later pages append. Data of an abandoned
+    // load changes nothing; false tells the caller it was dropped.
+    bool endLoad(const LoadTicket& ticket, const QList<Item>& list) {
+        if (!isCurrentLoad(ticket))
+            return false;
+        if (ticket.page == firstPage)
             m_items.clear();
         m_items.append(list);
         _finishLoad(list.size());
+        return true;
     }
-
-    // The page's data arrived for a list that is no longer shown (another account's): the load
-    // ends, the items stay as they are.
-    void endLoadDiscarded() { _finishLoad(0); }
 
     // Drops loaded items in place (rows the user deleted); the paging state stays as it is.
     template <class Pred> qsizetype removeItemsIf(Pred pred) {

@@ -48,8 +48,8 @@ void ScrollPosition::requestFrame() {
     Q_EMIT frameWantedChanged();
 }
 
-ScrollLoadMoreCore::ScrollLoadMoreCore(RefreshableBase& paging)
-    : m_paging(paging), m_position(std::make_unique<ScrollPosition>()) {
+ScrollLoadMoreCore::ScrollLoadMoreCore(RefreshableBase& paging, std::function<bool()> skip)
+    : m_paging(paging), m_skip(std::move(skip)), m_position(std::make_unique<ScrollPosition>()) {
     m_frameConnection =
         QObject::connect(m_position.get(), &ScrollPosition::afterFrame, m_position.get(), [this] { check(); });
 }
@@ -77,6 +77,8 @@ void ScrollLoadMoreCore::checkAfterNextFrame() { m_position->requestFrame(); }
 
 void ScrollLoadMoreCore::check() {
     if (!m_position->isAttached() || m_loadingMore || m_paging.hasPendingLoad() || m_noMore)
+        return;
+    if (m_skip && m_skip())
         return;
     if (m_totalCount > 0 && m_paging.itemCount() >= m_totalCount)
         return;

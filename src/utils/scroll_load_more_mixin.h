@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace vesnor {
@@ -64,7 +65,8 @@ public:
     // Load the next page once the position is this close to the end.
     static constexpr qreal loadMoreDistance = 200;
 
-    explicit ScrollLoadMoreCore(RefreshableBase& paging);
+    // skip: whether the list loads nothing more at the moment (a controller showing no list).
+    ScrollLoadMoreCore(RefreshableBase& paging, std::function<bool()> skip);
     ~ScrollLoadMoreCore();
     ScrollLoadMoreCore(const ScrollLoadMoreCore&) = delete;
     ScrollLoadMoreCore& operator=(const ScrollLoadMoreCore&) = delete;
@@ -85,6 +87,7 @@ public:
 
 private:
     RefreshableBase& m_paging;
+    std::function<bool()> m_skip;
     std::unique_ptr<ScrollPosition> m_position;
     QMetaObject::Connection m_scrollConnection;
     QMetaObject::Connection m_frameConnection;
@@ -95,7 +98,7 @@ private:
 
 // Loads the next page when the user scrolls within 200 pixels of the end, also for lists without
 // pull-to-refresh. Derive from it instead of RefreshableMixin and end fetchData with
-// endLoadWithScrollCheck(list); hand scrollPosition() to the view's ScrollLoadMoreWatcher.
+// endLoadWithScrollCheck(ticket, list); hand scrollPosition() to the view's ScrollLoadMoreWatcher.
 template <class Item> class ScrollLoadMoreMixin : public RefreshableMixin<Item> {
 public:
     [[nodiscard]] ScrollPosition* scrollPosition() const { return m_scroll.scrollPosition(); }
@@ -110,18 +113,24 @@ public:
     void resetScrollLoadMore() { m_scroll.reset(); }
 
     // endLoad, then, once the view has drawn the new items, the check: a first page that does not
-    // fill the view loads the next one.
-    void endLoadWithScrollCheck(const QList<Item>& list) {
+    // fill the view loads the next one. Data of an abandoned load changes nothing (false).
+    bool endLoadWithScrollCheck(const LoadTicket& ticket, const QList<Item>& list) {
+        if (!this->isCurrentLoad(ticket))
+            return false;
         m_scroll.noteReceived(list.size());
-        this->endLoad(list);
+        this->endLoad(ticket, list);
         m_scroll.checkAfterNextFrame();
+        return true;
     }
 
     void checkLoadMore() { m_scroll.check(); }
     QCoro::Task<> guardedLoadMore() { return m_scroll.guardedLoad(); }
 
 protected:
-    ScrollLoadMoreMixin() : m_scroll(*this) {}
+    ScrollLoadMoreMixin() : m_scroll(*this, [this] { return shouldSkipScrollLoadMore(); }) {}
+
+    // True while the list should load nothing more on scrolling (for example while it shows nothing).
+    [[nodiscard]] virtual bool shouldSkipScrollLoadMore() const { return false; }
 
 private:
     ScrollLoadMoreCore m_scroll;

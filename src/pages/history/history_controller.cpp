@@ -62,27 +62,22 @@ void HistoryController::_updateRows() {
 
 QCoro::Task<> HistoryController::fetchData() {
     QPointer<HistoryController> guard(this);
-    const quint64 generation = m_generation;
+    const LoadTicket ticket = currentLoad();
     QList<History> list;
     if (auto* service = Registry::tryFind<HistoryService>())
         list = co_await service->syncFromRemote(pageSize());
     if (!guard)
         co_return;
-    // Every load ends, or the refresh indicator would spin on; a list asked for by an account that
-    // has gone since is not shown.
-    if (generation == m_generation)
-        endLoad(list);
-    else
-        endLoadDiscarded();
+    // A list asked for by an account that has gone since belongs to an abandoned load: not shown.
+    endLoad(ticket, list);
 }
 
 void HistoryController::onTokenChanged() {
-    ++m_generation;
     detach(onRefresh());
 }
 
 void HistoryController::onTokenCleared() {
-    ++m_generation;
+    abandonLoads();
     clearItems();
 }
 

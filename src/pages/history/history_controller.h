@@ -65,8 +65,6 @@ protected:
     void onTokenCleared() override;
 
 private:
-    // Bumped whenever the account changes: a load started for the previous one is dropped.
-    quint64 m_generation = 0;
     HistoryModel m_rows;
 
     void _updateRows();

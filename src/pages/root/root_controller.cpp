@@ -124,9 +124,10 @@ void RootController::select(RootPageIndex::Value page, const QVariant& args) {
     case RootPageIndex::invite:
     case RootPageIndex::search:
     case RootPageIndex::rank:
+    // Discover: a page that holds nothing fetches again.
+    case RootPageIndex::discover:
         _runInit(page, args);
         break;
-    case RootPageIndex::discover:
     case RootPageIndex::category:
     case RootPageIndex::about:
         break;

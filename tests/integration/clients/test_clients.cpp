@@ -4,6 +4,7 @@
 #include "clients/account_client.h"
 #include "clients/catalogue_client.h"
 #include "clients/config_client.h"
+#include "clients/discover_client.h"
 #include "clients/history_client.h"
 #include "clients/player_client.h"
 #include "clients/telemetry_client.h"
@@ -91,6 +92,9 @@ void TestClients::initTestCase() {
         {"channels", [=] { return status(CatalogueClient{}.channels()); }},
         {"shortDramaChannels", [=] { return status(CatalogueClient{}.shortDramaChannels()); }},
         {"channelPage", [=] { return status(CatalogueClient{}.channelPage(1)); }},
+        {"discoverIndex", [=] { return status(DiscoverClient{}.discoverIndex()); }},
+        {"rankPage", [=] { return status(DiscoverClient{}.rankPage(101, 2, 6)); }},
+        {"subRankPage", [=] { return status(DiscoverClient{}.subRankPage(101, 1, 6)); }},
         {"videoInfo", [=] { return status(PlayerClient{}.videoInfo(vodId)); }},
         {"comments", [=] { return status(PlayerClient{}.comments(vodId)); }},
         {"playList", [=] { return status(PlayerClient{}.playList(vodId)); }},
@@ -160,6 +164,11 @@ void TestClients::sendsTheBodyThePeerReads_data() {
         << object(R"({"phone_type":5})") << 200;
     QTest::newRow("channel page") << "channelPage" << ApiPaths::indexCategoryList << object(R"({"pid":1})")
                                   << 200;
+    QTest::newRow("discover modules") << "discoverIndex" << ApiPaths::discoverGetIndex << QJsonObject() << 200;
+    QTest::newRow("ranking page") << "rankPage" << ApiPaths::discoverGetList
+                                  << object(R"({"page":2,"pageSize":6,"cateId":101})") << 200;
+    QTest::newRow("sub-rankings") << "subRankPage" << ApiPaths::discoverGetSubCateList
+                                  << object(R"({"page":1,"pageSize":6,"cateId":101})") << 200;
     QTest::newRow("title details") << "videoInfo" << ApiPaths::resourceGetVodInfo
                                    << with(R"({"vod_id":"VOD"})") << 200;
     QTest::newRow("comments") << "comments" << ApiPaths::resourceVodComment
@@ -395,6 +404,12 @@ void TestClients::undecodableAnswer_data() {
     QTest::newRow("sign-in token a number")
         << "deviceSignIn" << ApiPaths::authenticationDeviceSignIn << R"({"token":5})"
         << R"("token" is not a text)";
+    QTest::newRow("discover card without its ranking")
+        << "discoverIndex" << ApiPaths::discoverGetIndex << R"({"section":[{"name":"主题","list":[{"name":"无榜"}]}]})"
+        << R"("cate_id" is not an integer)";
+    QTest::newRow("sub-ranking without a name")
+        << "subRankPage" << ApiPaths::discoverGetSubCateList << R"({"name":"分类","list":[{"cate_id":3}]})"
+        << R"("name" is not a text)";
     // What is no data rather than bad data.
     QTest::newRow("history without a list") << "historyIndex" << ApiPaths::userHistoryIndex << "{}"
                                             << "";

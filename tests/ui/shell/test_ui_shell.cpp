@@ -7,7 +7,9 @@
 #include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 #include "pages/category/category_controller.h"
+#include "pages/discover/discover_controller.h"
 #include "pages/history/history_controller.h"
+#include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
@@ -156,6 +158,20 @@ class TestUiShell : public QObject {
         return {};
     }
 
+    // What the viewer sees at a point: the item drawn there is the given one or lies inside it.
+    bool seenAt(QQuickItem* target, const QPointF& local = QPointF(-1, -1)) const {
+        if (!target || !target->isVisible())
+            return false;
+        const QPointF point = target->mapToScene(local.x() < 0 ? QPointF(target->width() / 2, target->height() / 2) : local);
+        const QRectF window(QPointF(0, 0), m_shell->window()->size());
+        if (!window.contains(point))
+            return false;
+        for (QQuickItem* drawn = topmostAt(m_shell->window()->contentItem(), point); drawn; drawn = drawn->parentItem())
+            if (drawn == target)
+                return true;
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -223,6 +239,58 @@ private Q_SLOTS:
             QTRY_VERIFY2(findItem(m_shell->window()->contentItem(), QLatin1String(view)), view);
         QVERIFY(!item("videoPlayerContent")->isVisible());
         QTRY_VERIFY(VideoPlayerController::to()->player()->isStarted());
+    }
+
+    // The client starts on the discover page, which shows its modules: titles, cards with their
+    // posters and entries; the pointer on a card lifts its enlarged copy above the page.
+    void startPageShowsTheDiscoverModules() {
+        auto* window = m_shell->window();
+        QCOMPARE(RootController::to()->currentIndex(), int(RootPageIndex::discover));
+        QTRY_VERIFY_WITH_TIMEOUT(!DiscoverController::to()->loading(), 10000);
+        QVERIFY(!DiscoverController::to()->isEmpty());
+        QTRY_VERIFY(item("discoverModule_0"));
+        // The pointer away from the cards (it may start on one): no copy covers the page.
+        QTest::mouseMove(window, QPoint(80, window->height() - 40));
+        QTRY_COMPARE(item("discoverHoverLayer")->childItems().size(), 2); // the two repeaters alone
+        auto* title = findItem(item("discoverModule_0"), QStringLiteral("moduleTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), DiscoverController::to()->modules()->title(0));
+        QVERIFY(seenAt(title));
+        QVERIFY(!item("discoverEmpty")->isVisible());
+        auto* card = item("discoverCard_0_0");
+        QVERIFY(card);
+        QTRY_VERIFY(seenAt(card));
+        auto* slot = findItem(card, QStringLiteral("posterSlot_0"));
+        QVERIFY(slot && slot->width() > 0 && std::abs(slot->height() - slot->width() * 1.5) < 0.5);
+        QCOMPARE(std::round(card->height() * 5 / card->width()), 6.0);
+        auto* poster = findItem(slot, QStringLiteral("netImage"));
+        QTRY_COMPARE(poster->property("status").toInt(), 1); // Image.Ready
+        screenshot(QStringLiteral("discover_page"));
+
+        // The pointer on a card at the right end of its row: its copy grows to 1.4 and stays inside
+        // the page; the card itself is see-through under it.
+        auto* module = item("discoverModule_0");
+        QQuickItem* last = nullptr;
+        for (int i = 0; findItem(module, QStringLiteral("discoverCard_0_%1").arg(i)); ++i)
+            last = findItem(module, QStringLiteral("discoverCard_0_%1").arg(i));
+        QVERIFY(last);
+        QTest::mouseMove(window, last->mapToScene(QPointF(last->width() / 2, last->height() / 2)).toPoint());
+        const QString key = last->property("key").toString();
+        QQuickItem* copy = nullptr;
+        auto* layer = item("discoverHoverLayer");
+        // The copy is named after its card's key, which holds the card's (Chinese) name.
+        QTRY_VERIFY((copy = findItem(layer, QStringLiteral("entering_") + key)) != nullptr);
+        QTRY_COMPARE(copy->scale(), 1.4);
+        QCOMPARE(last->opacity(), 0.0);
+        const QRectF grown = copy->mapRectToItem(layer, QRectF(0, 0, copy->width(), copy->height()));
+        QVERIFY2(grown.right() <= layer->width() + 0.5, qPrintable(QString::number(grown.right())));
+        QVERIFY(seenAt(findItem(copy, QStringLiteral("posterRow"))));
+        screenshot(QStringLiteral("discover_hover"));
+
+        // Off the cards: the copy shrinks and is gone, the card is drawn again.
+        QTest::mouseMove(window, item("discoverModule_0")->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_VERIFY(!findItem(layer, QStringLiteral("entering_") + key));
+        QCOMPARE(last->opacity(), 1.0);
     }
 
     void backAndForwardFollowThePages() {
@@ -703,6 +771,88 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 20000);
         RootController::to()->selectDiscover();
         QTRY_VERIFY(!player->player()->playing());
+    }
+
+    // A card opens its ranking: the rank page with its title and entries, and "更多" opens the panel of
+    // sub-rankings sliding in from the right. Last: it adds visits to the history the earlier tests
+    // start without.
+    void discoverCardOpensItsRanking() {
+        auto* window = m_shell->window();
+        auto* modules = DiscoverController::to()->modules();
+        const int ranking = modules->rowCount() - 1;
+        const QString name = modules->cards(ranking)->row(0).name;
+        auto* scroller = item("discoverScroller");
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal());
+        QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = item(qPrintable(QStringLiteral("discoverCard_%1_0").arg(ranking)))) != nullptr);
+        QTest::mouseMove(window, QPoint(80, window->height() - 40)); // no copy over the cards
+        QTRY_COMPARE(item("discoverHoverLayer")->childItems().size(), 2);
+        QTRY_VERIFY(seenAt(card));
+        QCOMPARE(findItem(card, QStringLiteral("cardName"))->property("text").toString(), name);
+        QVERIFY(seenAt(findItem(card, QStringLiteral("cardName"))));
+        screenshot(QStringLiteral("discover_ranking_cards"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::rank));
+        auto* rank = RankController::to();
+        QCOMPARE(rank->cateId(), modules->cards(ranking)->row(0).cateId);
+        QTRY_VERIFY(!rank->loading());
+        QTRY_VERIFY(item("rankEntry_0"));
+        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
+        QTRY_COMPARE(findItem(item("rankEntry_0"), QStringLiteral("netImage"))->property("status").toInt(), 1);
+        screenshot(QStringLiteral("rank_page"));
+        QTRY_COMPARE(item("rankTitle")->property("text").toString(), rank->name());
+        QVERIFY(seenAt(item("rankTitle")));
+
+        // The pointer on the picture of an entry with a clip plays it in place; leaving stops it.
+        int withClip = -1;
+        for (int i = 0; i < rank->rows()->rowCount() && withClip < 0; ++i)
+            if (rank->rows()->row(i).hasPreview)
+                withClip = i;
+        QVERIFY2(withClip >= 0, "the ranking has an entry with a preview clip");
+        auto* grid = item("rankGrid");
+        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, withClip), Q_ARG(int, 1 /* Center */));
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = item(qPrintable(QStringLiteral("rankEntry_%1").arg(withClip)))) != nullptr);
+        auto* picture = findItem(entry, QStringLiteral("rankPreview"));
+        QTRY_VERIFY(seenAt(picture));
+        QTest::mouseMove(window, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
+        QTRY_COMPARE(rank->previewIndex(), withClip);
+        QVERIFY(findItem(picture, QStringLiteral("rankPreviewVideo"))->isVisible());
+        QVERIFY(!findItem(picture, QStringLiteral("rankPicture"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rank->previewEngine()->playing() && rank->previewEngine()->position() > 0.3, 20000);
+        screenshot(QStringLiteral("rank_preview"));
+        QTest::mouseMove(window, entry->mapToScene(QPointF(20, 5)).toPoint());
+        QTRY_COMPARE(rank->previewIndex(), -1);
+        QTRY_VERIFY(!rank->previewEngine()->playing());
+        QVERIFY(findItem(picture, QStringLiteral("rankPicture"))->isVisible());
+        QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
+
+        QVERIFY(rank->hasMore());
+        auto* more = item("rankMoreButton");
+        QVERIFY(seenAt(more));
+        QTest::mouseClick(window, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+        QTRY_VERIFY(rank->showSubRankOverlay());
+        auto* panel = item("subRankPanel");
+        auto* content = item("rankContent");
+        QTRY_COMPARE(panel->x(), content->width() - 450);
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = item("subRankButton_0")) != nullptr);
+        QTRY_VERIFY(seenAt(button));
+        QVERIFY(seenAt(item("subRankTitle")));
+        screenshot(QStringLiteral("rank_sub_panel"));
+
+        // A sub-ranking opens on the same page, the panel closed.
+        const qint64 sub = rank->subRanks()->items().first().cateId;
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(rank->cateId(), sub);
+        QVERIFY(!rank->showSubRankOverlay());
+        QTRY_COMPARE(panel->x(), content->width());
+        QTRY_VERIFY(!rank->loading() && rank->itemCount() > 0);
+        QTRY_VERIFY(seenAt(findItem(item("rankEntry_0"), QStringLiteral("rankEntryTitle"))));
+
+        RootController::to()->selectDiscover();
+        QCOMPARE(rank->cateId(), 0); // left: reset
     }
 };
 

@@ -24,27 +24,28 @@ QVariantList TestPagedList::itemList() const {
 
 void TestPagedList::respond(int count) {
     QList<int> rows;
-    const int first = (page() - 1) * pageSize();
+    const LoadTicket ticket = currentLoad();
+    const int first = (ticket.page - 1) * pageSize();
     for (int i = 0; i < count; ++i)
         rows << first + i;
-    endLoad(rows);
+    endLoad(ticket, rows);
 }
 
 QCoro::Task<> TestPagedList::fetchData() {
+    const LoadTicket ticket = currentLoad();
     ++m_requests;
     Q_EMIT requestsChanged();
     if (m_available < 0)
         co_return;
-    const int requested = page();
     QTimer turn;
     turn.setSingleShot(true);
     turn.start(0);
     co_await turn;
-    const int first = (requested - 1) * pageSize();
+    const int first = (ticket.page - 1) * pageSize();
     QList<int> rows;
     for (int i = first; i < std::min(m_available, first + pageSize()); ++i)
         rows << i;
-    endLoadWithScrollCheck(rows);
+    endLoadWithScrollCheck(ticket, rows);
 }
 
 void AlertProbe::ask(const QString& cancel, const QString& confirm, const QString& message) {

@@ -27,34 +27,53 @@ public:
 
     bool automatic = false;
     bool throwOnFetch = false;
+    bool skipLoadMore = false;
     QList<int> requestedPages;
+    // The loads asked for and not answered yet, oldest first.
+    QList<LoadTicket> pending;
 
-    // Answers with the rows of page `page` (a full page while rows remain).
-    void respond(int page, std::optional<int> count = std::nullopt) {
-        const int first = (page - 1) * pageSize();
-        const int n = count.value_or(std::clamp(m_available - first, 0, pageSize()));
-        QList<int> rows;
-        for (int i = 0; i < n; ++i)
-            rows << first + i;
-        endLoadWithScrollCheck(rows);
+    // Answers the oldest request for page `page` that is still unanswered with that page's rows (a
+    // full page while rows remain). False when the list dropped the answer (an abandoned load).
+    bool respond(int page, std::optional<int> count = std::nullopt) {
+        LoadTicket ticket = currentLoad();
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending.at(i).page == page) {
+                ticket = pending.takeAt(i);
+                break;
+            }
+        }
+        return answer(ticket, count);
     }
 
 protected:
     QCoro::Task<> fetchData() override {
-        const int requested = page();
-        requestedPages << requested;
+        const LoadTicket ticket = currentLoad();
+        requestedPages << ticket.page;
         if (throwOnFetch)
             throw std::runtime_error("backend exploded");
-        if (!automatic)
+        if (!automatic) {
+            pending << ticket;
             co_return;
+        }
         QTimer turn;
         turn.setSingleShot(true);
         turn.start(0);
         co_await turn;
-        respond(requested);
+        answer(ticket, std::nullopt);
     }
 
+    [[nodiscard]] bool shouldSkipScrollLoadMore() const override { return skipLoadMore; }
+
 private:
+    bool answer(const LoadTicket& ticket, std::optional<int> count) {
+        const int first = (ticket.page - 1) * pageSize();
+        const int n = count.value_or(std::clamp(m_available - first, 0, pageSize()));
+        QList<int> rows;
+        for (int i = 0; i < n; ++i)
+            rows << first + i;
+        return endLoadWithScrollCheck(ticket, rows);
+    }
+
     int m_available;
 };
 

@@ -88,6 +88,57 @@ private Q_SLOTS:
         QCOMPARE(list.itemCount(), 20);
     }
 
+    // Each request carries the load it belongs to: once a refresh started the list over (or the
+    // loads were abandoned, a page being reset), what an earlier request brings back changes
+    // nothing, not even the end-of-list mark a short late page would set.
+    void answersOfAnEarlierLoadAreDropped_data() {
+        QTest::addColumn<bool>("refreshMeanwhile");
+        QTest::newRow("late page 2 after a refresh") << true;
+        QTest::newRow("late page 2 after the loads were abandoned") << false;
+    }
+    void answersOfAnEarlierLoadAreDropped() {
+        QFETCH(bool, refreshMeanwhile);
+        PagedList list(PagingSettings::watchHistory);
+        auto first = track(list.onRefresh());
+        list.respond(1);
+        QTRY_VERIFY(*first);
+        auto more = track(list.onLoadMore());
+        QCOMPARE(list.page(), 2);
+
+        if (refreshMeanwhile) {
+            auto again = track(list.onRefresh());
+            QVERIFY(!list.respond(2, 3)); // late and short
+            QVERIFY(list.refreshController()->isRefreshing());
+            QVERIFY(list.respond(1, 20));
+            QTRY_VERIFY(*again && *more);
+            QCOMPARE(list.itemCount(), 20);
+            QCOMPARE(list.items().first(), 0);
+            QCOMPARE(list.refreshController()->footerState(), Footer::Success);
+        } else {
+            list.abandonLoads();
+            QTRY_VERIFY(*more); // its caller does not wait for an answer that no longer counts
+            QCOMPARE(list.refreshController()->footerState(), Footer::Idle);
+            QVERIFY(!list.respond(2, 3));
+            QCOMPARE(list.itemCount(), 20);
+        }
+        QVERIFY(!list.hasNoMore());
+        QVERIFY(!list.hasPendingLoad());
+    }
+
+    void listThatSkipsLoadingMoreStaysAtItsFirstPage() {
+        PagedList list(RefreshSettings{2, true});
+        list.automatic = true;
+        list.skipLoadMore = true;
+        FakeListView view(list, 60, 500);
+        list.setupScrollLoadMore();
+        await(list.onRefresh());
+        QTest::qWait(50);
+        QCOMPARE(list.requestedPages, QList<int>{1});
+        list.skipLoadMore = false;
+        view.scrollTo(0);
+        QTRY_VERIFY(list.requestedPages.size() > 1);
+    }
+
     // A fetch that throws still reaches the crash path, but must not leave the list spinning.
     void failedFetchSettlesTheIndicators() {
         QStringList uncaught;
