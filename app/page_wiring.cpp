@@ -7,6 +7,7 @@
 #include "pages/history/history_controller.h"
 #include "pages/language/language_controller.h"
 #include "pages/root/root_controller.h"
+#include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -66,6 +67,7 @@ void registerRootFrame() {
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
+    Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
 
