@@ -60,8 +60,10 @@ void ToolBarController::onInit() {
         connect(fullscreen, &FullscreenService::isFullscreenChanged, this, &ToolBarController::isFullScreenChanged);
     detach(_fetchDirectUrl());
     detach(_fetchHotWords());
-    reloadHistoryData();
 }
+
+// The watch history's first entries once the first frame is out, not in the way of it.
+void ToolBarController::onReady() { reloadHistoryData(); }
 
 void ToolBarController::onClose() {
     m_closed = true;

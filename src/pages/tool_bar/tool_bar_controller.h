@@ -151,6 +151,7 @@ public:
     QCoro::Task<> _fetchHotWords();
 
     void onInit() override;
+    void onReady() override;
     void onClose() override;
 
 Q_SIGNALS:

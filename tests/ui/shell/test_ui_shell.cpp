@@ -365,7 +365,18 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, about->mapToScene(QPointF(about->width() / 2, about->height() / 2)).toPoint());
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::about));
         QVERIFY(!dropdown->isVisible());
+
+        // The profile card hangs under the profile button the same way.
+        auto* profile = item("profileButton");
         QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, profile->mapToScene(QPointF(22, 22)).toPoint());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("profileSummary")));
+        auto* card = item("profileCard");
+        QTRY_VERIFY(card->isVisible());
+        verifyDrawn(card);
+        screenshot(QStringLiteral("tool_bar_profile_card"));
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTRY_VERIFY(!card->isVisible());
     }
 
     // Typing in the box and pressing Enter shows the results with the keyword highlighted.
