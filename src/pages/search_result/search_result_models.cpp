@@ -14,9 +14,6 @@ SearchResultModel::SearchResultModel(QObject* parent)
                     role("filmtime", &SearchResultRow::filmtime), role("update", &SearchResultRow::update),
                     role("director", &SearchResultRow::director), role("actor", &SearchResultRow::actor),
                     role("progress", &SearchResultRow::progress)},
-                   parent) {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &SearchResultModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &SearchResultModel::countChanged);
-}
+                   parent) {}
 
 } // namespace vesnor

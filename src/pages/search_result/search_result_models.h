@@ -44,12 +44,8 @@ class SearchResultModel : public RowListModel<SearchResultRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the search page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit SearchResultModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 } // namespace vesnor

@@ -26,10 +26,7 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 } // namespace
 
 HotWordModel::HotWordModel(QObject* parent)
-    : RowListModel({role("keyword", &HotWordRow::keyword), role("rank", &HotWordRow::rank)}, parent) {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &HotWordModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &HotWordModel::countChanged);
-}
+    : RowListModel({role("keyword", &HotWordRow::keyword), role("rank", &HotWordRow::rank)}, parent) {}
 
 ToolBarController::ToolBarController(QObject* parent) : QObject(parent), m_urlOpener(makeSystemUrlOpener()) {
     for (int type = 0; type < 4; ++type) {

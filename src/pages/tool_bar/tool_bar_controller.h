@@ -50,12 +50,8 @@ class HotWordModel : public RowListModel<HotWordRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the tool bar")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit HotWordModel(QObject* parent = nullptr);
-    [[nodiscard]] int count() const { return rowCount(); }
-Q_SIGNALS:
-    void countChanged();
 };
 
 // The strip across the top of the root frame: it stands in for the title bar (moving the window,

@@ -358,8 +358,8 @@ private slots:
         RootController::to()->selectSearch(searchArgs(older));
         QTRY_COMPARE(m_backend.requestCount(ApiPaths::searchGetConditionList), 1);
         RootController::to()->selectSearch(searchArgs(QString())); // every title
-        QTRY_COMPARE(m_backend.requestCount(ApiPaths::searchGetConditionList), 2);
         QVERIFY(overlayShown());
+        QTRY_COMPARE(m_backend.requestCount(ApiPaths::searchGetConditionList), 2);
         // Whichever comes first: when it is the older one, nothing changes.
         QTest::qWait(std::min(firstDelay, secondDelay) + 200);
         if (firstDelay < secondDelay) {
