@@ -9,6 +9,7 @@
 #include "pages/language/language_controller.h"
 #include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
+#include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -70,6 +71,7 @@ void registerRootFrame() {
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
     Registry::put(std::make_unique<RankController>(nullptr));
+    Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
 

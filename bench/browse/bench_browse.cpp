@@ -1,17 +1,23 @@
 // Time from a channel selection to the first frame the window draws with the channel's content.
 //   uncached: the first visit of each channel (request, decode, page build, frame)
 //   cached:   later visits (page rebuilt from the controller's cache, frame)
+//   search:   Enter in the tool bar's search box to the first frame with the results (request,
+//             decode, result rows, frame), starting from the about page each time
 //   baseline: a switch to the about page and back to discover, which loads nothing (frame only)
 #include "shell.h"
 
 #include "core/app_options.h"
 #include "pages/category/category_controller.h"
 #include "pages/root/root_controller.h"
+#include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "pages/tool_bar/tool_bar_controller.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,6 +52,17 @@ double untilFrame(QQuickWindow* window, const QElapsedTimer& clock, const std::f
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(connection);
     return clock.nsecsElapsed() / 1e6;
+}
+
+// Items made by loaders hang in the visual tree, not always in the object tree.
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name)
+        return from;
+    for (auto* child : from->childItems()) {
+        if (auto* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -107,6 +124,31 @@ int main(int argc, char** argv) {
                 untilFrame(window, clock, [] { return RootController::to()->currentIndex() == RootPageIndex::about; }));
         }
     }
+    // Search from the box: the keyword typed (the first two characters of each hot word), then Enter.
+    std::vector<double> search;
+    auto* toolBar = ToolBarController::to();
+    while (toolBar->hotWords()->count() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QQuickItem* field = findItem(window->contentItem(), QStringLiteral("searchField"));
+    auto* results = SearchResultController::to();
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < std::min(5, toolBar->hotWords()->count()); ++i) {
+            const QString keyword = toolBar->hotWords()->row(i).keyword.left(2);
+            RootController::to()->selectAbout();
+            untilFrame(window, clock, [] { return RootController::to()->currentIndex() == RootPageIndex::about; });
+            field->forceActiveFocus();
+            toolBar->setSearchText(keyword);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            clock.restart();
+            QCoreApplication::sendEvent(window, &press);
+            QCoreApplication::sendEvent(window, &release);
+            search.push_back(untilFrame(window, clock, [&] {
+                return RootController::to()->currentIndex() == RootPageIndex::search && !results->isLoading() &&
+                       results->keyword() == keyword && results->results()->count() > 0;
+            }));
+        }
+    }
     const double b = median(baseline);
     std::printf("channel selection to first frame with content (ms, medians)\n");
     std::printf("  page switch, nothing to load (baseline): %8.2f  (n=%zu)\n", b, baseline.size());
@@ -114,6 +156,8 @@ int main(int argc, char** argv) {
                 uncached.size(), median(uncached) / b);
     std::printf("  channel, from the cache:                 %8.2f  (n=%zu)  ratio %.2f\n", median(cached),
                 cached.size(), median(cached) / b);
+    std::printf("  search, Enter to results:               %8.2f  (n=%zu)  ratio %.2f\n", median(search),
+                search.size(), median(search) / b);
     shell.shutdown();
     return 0;
 }

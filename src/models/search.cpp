@@ -56,6 +56,13 @@ std::optional<QString> valueText(const QJsonObject& o, const QString& key) {
     return isAbsent(value) ? std::nullopt : std::optional<QString>(ParseUtils::textForm(value));
 }
 
+const auto hotFields = std::tuple{
+    field("id", "id", &SearchHot::id, optString),
+    field("vod_keyword", "vodKeyword", &SearchHot::vodKeyword, optString),
+    field("order_num", "orderNum", &SearchHot::orderNum, optString),
+    field("vod_show", "vodShow", &SearchHot::vodShow, optString),
+};
+
 const auto conditionItemFields = std::tuple{
     field("name", "name", &SearchConditionItem::name, optStringKeepEmpty),
     field("value", "value", &SearchConditionItem::value, valueText),
@@ -103,6 +110,7 @@ const auto resultFields = std::tuple{
 
 } // namespace
 
+VESNOR_RECORD(SearchHot, hotFields)
 VESNOR_RECORD(SearchConditionItem, conditionItemFields)
 VESNOR_RECORD(SearchCondition, conditionFields)
 VESNOR_RECORD(SearchResultItem, resultItemFields)

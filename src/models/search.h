@@ -11,6 +11,17 @@
 
 namespace vesnor {
 
+// One hot search word ("/Search/ShowHots"): shown in the tool bar's box and drop-down, searched
+// when chosen.
+struct SearchHot {
+    std::optional<QString> id;
+    std::optional<QString> vodKeyword;
+    std::optional<QString> orderNum;
+    std::optional<QString> vodShow;
+
+    VESNOR_RECORD_DECLARE(SearchHot)
+};
+
 // One filter choice of the search page.
 struct SearchConditionItem {
     std::optional<QString> name;

@@ -20,6 +20,7 @@ Rectangle {
         spacing: 0
 
         ToolBar {
+            id: toolBar
             Layout.fillWidth: true
             Layout.preferredHeight: 60
             window: page.window
@@ -56,6 +57,30 @@ Rectangle {
                 AboutPage {}
                 RankPage {}
             }
+        }
+    }
+
+    // The tool bar's drop-downs, above the frame and the floating player, below dialogs and messages.
+    ToolBarOverlays {
+        id: toolBarOverlays
+        anchors.fill: parent
+        z: 190
+        toolBar: toolBar
+    }
+
+    // While the search box has the keys, a press anywhere else (but on its drop-down) takes them away;
+    // the press itself goes on to what is under it.
+    MouseArea {
+        anchors.fill: parent
+        z: 195
+        enabled: toolBar.searchFocused
+        onPressed: mouse => {
+            mouse.accepted = false
+            const field = toolBar.searchField
+            const inField = field.contains(field.mapFromItem(page, mouse.x, mouse.y))
+            const dropdown = toolBarOverlays.childAt(mouse.x, mouse.y)
+            if (!inField && !(dropdown && dropdown.visible))
+                field.focus = false
         }
     }
 

@@ -80,6 +80,7 @@ void RootController::_resetOnLeave(RootPageIndex::Value target) {
         break;
     case RootPageIndex::shortVodOverview:
     case RootPageIndex::rank:
+    case RootPageIndex::search:
         _reset(m_previous);
         break;
     default:

@@ -1,14 +1,25 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Window
+import Vesnor.Core
 import Vesnor.Pages
+import Vesnor.Widgets
 
-// The strip across the top: it moves the window, goes back and forward through the visited pages and
-// carries the window buttons.
+// The strip across the top: it moves the window, goes back and forward through the visited pages,
+// holds the search box with its rotating hot words and the viewer's shortcuts, and carries the window
+// buttons. Its drop-downs hang in the window's top layer (ToolBarOverlays), placed by the x values below.
 Rectangle {
     id: bar
 
     required property Window window
+
+    // Where the drop-downs hang from, in the strip's coordinates (the strip sits at the window's top left).
+    readonly property real searchBoxX: row.x + searchBox.x
+    readonly property real profileButtonX: row.x + shortcuts.x + profileButton.x
+    readonly property real menuButtonX: systemButtons.x + menuButton.x
+    readonly property Item searchField: field
+    readonly property bool searchFocused: field.activeFocus
 
     color: "#FF1F1F1F"
 
@@ -29,32 +40,42 @@ Rectangle {
         onDoubleClicked: FullscreenService.toggleMaximized()
     }
 
-    Image {
-        id: logo
-        objectName: "logo"
-        x: 8
-        anchors.verticalCenter: parent.verticalCenter
-        height: 40
-        fillMode: Image.PreserveAspectFit
-        source: "qrc:/assets/images/icon_logo_name_win.png"
-        mipmap: true
-        TapHandler { onTapped: ToolBarController.onAppIcon() }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // Both the resizing steps and the end of a resize freeze the hot-word rotation for a moment.
+    Connections {
+        target: bar.window
+        function onWidthChanged() { ToolBarController.onWindowResized() }
+        function onHeightChanged() { ToolBarController.onWindowResized() }
     }
 
-    Row {
-        id: history
-        anchors.left: logo.right
-        anchors.leftMargin: 140
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.right: systemButtons.left
+        anchors.rightMargin: 52
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
+        spacing: 0
+
+        Image {
+            id: logo
+            objectName: "logo"
+            Layout.preferredHeight: 40
+            Layout.preferredWidth: implicitWidth > 0 ? implicitWidth * 40 / implicitHeight : 120
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/icon_logo_name_win.png"
+            mipmap: true
+            TapHandler { onTapped: ToolBarController.onAppIcon() }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+
+        Item { Layout.preferredWidth: 140 }
 
         component ArrowButton: Image {
             id: arrow
             required property bool enabledState
             signal activated()
-            width: 25
-            height: 25
+            Layout.preferredWidth: 25
+            Layout.preferredHeight: 25
             sourceSize: Qt.size(50, 50)
             opacity: enabledState ? 1.0 : 0.5
             TapHandler { onTapped: arrow.activated() }
@@ -67,11 +88,180 @@ Rectangle {
             enabledState: RootController.canPrevious
             onActivated: RootController.onPrevious()
         }
+        Item { Layout.preferredWidth: 10 }
         ArrowButton {
             objectName: "forwardButton"
             source: "qrc:/assets/icons/ic_arrow_forward.svg"
             enabledState: RootController.canNext
             onActivated: RootController.onNext()
+        }
+
+        Item { Layout.preferredWidth: 24 }
+
+        // The search box: typed text, the hot word as hint while it is in use, the rotation while not.
+        Rectangle {
+            id: searchBox
+            objectName: "searchBox"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 100
+            Layout.maximumWidth: 340
+            Layout.preferredWidth: 340
+            Layout.preferredHeight: 40
+            radius: 20
+            color: "#80666666"
+
+            TextInput {
+                id: field
+                objectName: "searchField"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.right: searchIcon.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                clip: true
+                color: "white"
+                selectionColor: Theme.accent
+                selectedTextColor: "black"
+                cursorDelegate: Rectangle { width: 1; color: "white"; visible: field.cursorVisible }
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                selectByMouse: true
+                onTextEdited: ToolBarController.searchText = text
+                onAccepted: ToolBarController.onSearch()
+                onActiveFocusChanged: ToolBarController.onSearchFocusChanged(activeFocus)
+
+                PlainText {
+                    objectName: "searchHint"
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.text.length === 0 && !ToolBarController.showInnerSearch
+                    text: ToolBarController.currentHotWord
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                }
+            }
+
+            Connections {
+                target: ToolBarController
+                function onSearchTextChanged() {
+                    if (field.text !== ToolBarController.searchText)
+                        field.text = ToolBarController.searchText
+                }
+                function onUnfocusRequested() { field.focus = false }
+            }
+
+            HotWordRotation {
+                objectName: "hotWordRotation"
+                anchors.left: field.left
+                anchors.right: field.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: ToolBarController.showInnerSearch && field.text.length === 0
+            }
+
+            SvgIcon {
+                id: searchIcon
+                objectName: "searchIcon"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22
+                height: 22
+                source: "qrc:/assets/icons/ic_search.svg"
+                color: Theme.textSecondary
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: ToolBarController.onSearch() }
+            }
+        }
+
+
+        Item { Layout.fillWidth: true }
+
+        // The viewer's shortcuts.
+        Row {
+            id: shortcuts
+            objectName: "shortcuts"
+            Layout.maximumWidth: 280
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 6
+
+            component Shortcut: Rectangle {
+                id: shortcut
+                required property url icon
+                required property string label
+                signal activated()
+                width: 44
+                height: 44
+                radius: 22
+                color: hoverIcon.hovered ? "#14FFFFFF" : "transparent"
+                HoverSvgIconLabelAnimation {
+                    id: hoverIcon
+                    anchors.fill: parent
+                    source: shortcut.icon
+                    label: shortcut.label
+                    iconSize: 24
+                    color: Theme.textSecondary
+                    onClicked: shortcut.activated()
+                }
+            }
+
+            Shortcut {
+                objectName: "inviteButton"
+                visible: ToolBarController.inviteOffered
+                icon: "qrc:/assets/icons/ic_invite_outlined.svg"
+                label: qsTr("邀请好友")
+                onActivated: ToolBarController.onInvite()
+            }
+            Shortcut {
+                objectName: "historyButton"
+                icon: "qrc:/assets/icons/ic_history_outlined.svg"
+                label: qsTr("看过")
+                onActivated: ToolBarController.onHistory()
+            }
+            Shortcut {
+                objectName: "collectionButton"
+                icon: "qrc:/assets/icons/ic_collection_outlined.svg"
+                label: qsTr("收藏")
+                onActivated: ToolBarController.onCollection()
+            }
+            Rectangle {
+                id: profileButton
+                objectName: "profileButton"
+                width: 44
+                height: 44
+                radius: 22
+                color: profileHover.hovered ? "#14FFFFFF" : "transparent"
+                readonly property string picture: UserStore.isUser ? (UserStore.userInfo.pic || "") : ""
+
+                CircleNetworkImage {
+                    anchors.centerIn: parent
+                    visible: UserStore.isUser
+                    radius: 12
+                    source: profileButton.picture
+                }
+                SvgIcon {
+                    anchors.centerIn: parent
+                    visible: !UserStore.isUser
+                    width: 24
+                    height: 24
+                    source: "qrc:/assets/icons/ic_person_outlined.svg"
+                    color: Theme.textSecondary
+                }
+                HoverHandler {
+                    id: profileHover
+                    cursorShape: Qt.PointingHandCursor
+                    onHoveredChanged: ToolBarController.onProfileButtonHovered(hovered)
+                }
+                TapHandler { onTapped: ToolBarController.onProfileIcon() }
+            }
+            Shortcut {
+                objectName: "directButton"
+                visible: ToolBarController.directUrl.length > 0
+                icon: "qrc:/assets/icons/ic_direct_home_outlined.svg"
+                label: qsTr("回家的路")
+                onActivated: ToolBarController.onDirectTap()
+            }
         }
     }
 
@@ -106,10 +296,9 @@ Rectangle {
             id: menuButton
             objectName: "menuButton"
             source: "qrc:/assets/images/icon_system_menu.png"
-            onActivated: ToolBarController.showOverlay(OverlayType.menu)
+            onActivated: ToolBarController.showMenu()
             HoverHandler {
-                onHoveredChanged: hovered ? ToolBarController.showOverlay(OverlayType.menu)
-                                          : ToolBarController.hideOverlayWithDelay(OverlayType.menu)
+                onHoveredChanged: ToolBarController.onMenuButtonHovered(hovered)
             }
         }
         SystemButton {
@@ -134,14 +323,5 @@ Rectangle {
     Connections {
         target: ToolBarController
         function onCloseRequested() { bar.window.close() }
-    }
-
-    // The menu drop-down hangs below the strip, 70 pixels left of the menu button.
-    MenuDropdown {
-        parent: bar.parent
-        z: 100
-        visible: ToolBarController.menuShown
-        x: menuButton.mapToItem(bar, 0, 0).x - 70
-        y: 61
     }
 }

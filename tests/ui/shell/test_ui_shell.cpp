@@ -11,6 +11,7 @@
 #include "pages/history/history_controller.h"
 #include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
+#include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -40,6 +41,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -144,6 +146,19 @@ class TestUiShell : public QObject {
         const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
         const double y = target->mapToItem(content, QPointF()).y() - 200;
         scroller->setProperty("contentY", std::clamp(y, 0.0, most));
+    }
+
+    // The item is drawn: visible, inside the window, and what the viewer sees at its centre is it or
+    // a part of it.
+    void verifyDrawn(QQuickItem* target) const {
+        QVERIFY(target);
+        QVERIFY(target->isVisible());
+        auto* window = m_shell->window();
+        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(rect), qPrintable(target->objectName()));
+        QQuickItem* top = topmostAt(window->contentItem(), rect.center());
+        QVERIFY2(top && (top == target || target->isAncestorOf(top)),
+                 qPrintable(target->objectName() + " is covered by " + (top ? top->objectName() + "/" + top->metaObject()->className() : QString("nothing"))));
     }
 
     QString discoverText() const {
@@ -367,6 +382,114 @@ private Q_SLOTS:
         QTRY_COMPARE(discoverText(), QStringLiteral("发现"));
     }
 
+    // The menu hangs in the window's top layer: hovering its button draws it inside the window and on
+    // top at each row; the pointer can travel into it, and its first row opens the language dialog.
+    void menuDropDownIsDrawnOnTop() {
+        auto* window = m_shell->window();
+        auto* button = item("menuButton");
+        QVERIFY(button);
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, button->mapToScene(QPointF(12, 12)).toPoint());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("menuLanguage")));
+        auto* dropdown = item("menuDropdown");
+        QTRY_VERIFY(dropdown->isVisible());
+        QTRY_VERIFY(dropdown->height() > 100);
+        for (const char* row : {"menuLanguage", "menuFeedback", "menuAbout"}) {
+            auto* target = item(row);
+            QVERIFY(target);
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            QVERIFY(dropdown->contains(dropdown->mapFromScene(centre)));
+            QQuickItem* top = topmostAt(window->contentItem(), centre);
+            QVERIFY2(top && dropdown->isAncestorOf(top), row);
+        }
+        verifyDrawn(dropdown);
+        screenshot(QStringLiteral("tool_bar_menu"));
+
+        // The pointer crosses the strip below the button on its way into the drop-down.
+        auto* language = item("menuLanguage");
+        const QPoint centre = language->mapToScene(QPointF(language->width() / 2, language->height() / 2)).toPoint();
+        QTest::mouseMove(window, QPoint(centre.x(), 52));
+        QTest::qWait(100);
+        QTest::mouseMove(window, centre);
+        QTest::qWait(ToolBarController::kCloseDelayMs + 150);
+        QVERIFY(dropdown->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QObject* dialog = nullptr;
+        for (auto* candidate : m_shell->window()->findChildren<QObject*>()) {
+            if (candidate->objectName() == QLatin1String("languageDialog"))
+                dialog = candidate;
+        }
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY(!dropdown->isVisible());
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+
+        // The last row goes to the about page.
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, button->mapToScene(QPointF(12, 12)).toPoint());
+        QTRY_VERIFY(dropdown->isVisible());
+        auto* about = item("menuAbout");
+        QTest::mouseClick(window, Qt::LeftButton, {}, about->mapToScene(QPointF(about->width() / 2, about->height() / 2)).toPoint());
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::about));
+        QVERIFY(!dropdown->isVisible());
+
+        // The profile card hangs under the profile button the same way.
+        auto* profile = item("profileButton");
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, profile->mapToScene(QPointF(22, 22)).toPoint());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("profileSummary")));
+        auto* card = item("profileCard");
+        QTRY_VERIFY(card->isVisible());
+        verifyDrawn(card);
+        screenshot(QStringLiteral("tool_bar_profile_card"));
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTRY_VERIFY(!card->isVisible());
+    }
+
+    // Typing in the box and pressing Enter shows the results with the keyword highlighted.
+    void searchFromTheBoxShowsHighlightedResults() {
+        auto* window = m_shell->window();
+        auto* toolBar = ToolBarController::to();
+        QTRY_VERIFY(toolBar->hotWords()->count() > 1);
+        auto* rotation = item("hotWordRotation");
+        QVERIFY(rotation && rotation->isVisible());
+        screenshot(QStringLiteral("tool_bar"));
+
+        auto* field = item("searchField");
+        QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(20, field->height() / 2)).toPoint());
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(!rotation->isVisible());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("dropdownHotWord_0")));
+        verifyDrawn(item("dropdownHotWord_0"));
+        screenshot(QStringLiteral("tool_bar_search_dropdown"));
+
+        // Part of a title's name, typed in other letters' case where it has any.
+        const QString name = toolBar->hotWords()->row(0).keyword;
+        const QString keyword = name.left(2);
+        // Chinese arrives as the input method's commit.
+        QInputMethodEvent commit;
+        commit.setCommitString(keyword);
+        QCoreApplication::sendEvent(window->activeFocusItem(), &commit);
+        QTRY_COMPARE(toolBar->searchText(), keyword);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::search));
+        auto* page = SearchResultController::to();
+        QTRY_VERIFY(!page->isLoading() && page->results()->count() > 0);
+        QCOMPARE(page->keyword(), keyword);
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!field->hasActiveFocus());
+        QTRY_VERIFY(!item("searchDropdown")->isVisible());
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("searchTitle_0")));
+        auto* title = item("searchTitle_0");
+        verifyDrawn(title);
+        QVERIFY2(title->property("text").toString().contains(QStringLiteral("<font color=\"#2fe6af\">") + keyword.toHtmlEscaped()),
+                 qPrintable(title->property("text").toString()));
+        verifyDrawn(item("pageButton_1"));
+        screenshot(QStringLiteral("search_results"));
+        QTRY_VERIFY(rotation->isVisible());
+    }
+
     void channelPageShowsCarouselAndSections() {
         auto* window = m_shell->window();
         QTRY_VERIFY(item("channelRow_0"));
@@ -451,6 +574,23 @@ private Q_SLOTS:
         QVERIFY(window->contentItem()->contains(window->contentItem()->mapFromScene(centre)));
         QVERIFY(title->isVisible());
         QCOMPARE(topmostAt(window->contentItem(), centre), title);
+    }
+
+    // A section's "更多" shows the section's whole list as cards.
+    void moreOfASectionShowsItsList() {
+        auto* window = m_shell->window();
+        QTRY_VERIFY(item("section_0"));
+        auto* chip = findItem(item("section_0"), QStringLiteral("moreChip"));
+        QVERIFY(chip);
+        CategoryController::to()->onClickMoreAt(0);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::search));
+        auto* page = SearchResultController::to();
+        QVERIFY(page->isMore());
+        QTRY_VERIFY(!page->isLoading() && page->results()->count() > 0);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("moreCard_0")));
+        verifyDrawn(item("moreCard_0"));
+        verifyDrawn(item("moreTitle"));
+        screenshot(QStringLiteral("more_list"));
     }
 
     void playerPagePlaysATitle() {

@@ -94,6 +94,7 @@ private Q_SLOTS:
             << decoder<SearchCondition>() << R"({"year": [{"name": 2024}]})";
         QTest::newRow("result is_end as number") << decoder<SearchResult>() << R"({"list": [{"is_end": 1}]})";
         QTest::newRow("result tags as object") << decoder<SearchResult>() << R"({"list": [{"tags": {}}]})";
+        QTest::newRow("hot word as number") << decoder<SearchHot>() << R"({"vod_keyword": 5})";
         QTest::newRow("vod type id as text") << decoder<VodType>() << R"({"t_id": "1"})";
         QTest::newRow("vod type name as number") << decoder<VodType>() << R"({"t_name": 1})";
     }
@@ -168,6 +169,14 @@ private Q_SLOTS:
         QCOMPARE(item.vodYear, expected);
         QCOMPARE(item.vodYear->timeSpec(), Qt::LocalTime);
         QCOMPARE(QDateTime::fromString(written.toString(), Qt::ISODateWithMs), expected);
+    }
+
+    void hotWord() {
+        const auto hot = SearchHot::fromJson(object(R"({"id": "1", "vod_keyword": "庆余年", "order_num": "", "vod_show": null})"));
+        QCOMPARE(hot.vodKeyword, QStringLiteral("庆余年"));
+        QCOMPARE(hot.orderNum, std::nullopt); // an empty text is none
+        QCOMPARE(hot.toString(), QStringLiteral("SearchHot(id: 1, vodKeyword: 庆余年, orderNum: null, vodShow: null)"));
+        QCOMPARE(SearchHot::fromJson(hot.toJson()), hot);
     }
 
     void subRanks() {
@@ -298,6 +307,7 @@ private Q_SLOTS:
                    "d_total",   "vod_pic",      "d_type",   "d_class",     "vod_directed",    "vod_actor",
                    "vod_title", "vod_filmtime", "is_end",   "t_id",        "new_continue",    "tags",
                    "c_name",    "cf_name",      "c_pic",    "parent_id",   "vod_douban_score"};
+        QTest::newRow("SearchHot") << SearchHot{}.toJson() << QStringList{"id", "vod_keyword", "order_num", "vod_show"};
         QTest::newRow("VodType") << VodType{}.toJson()
                                  << QStringList{"t_id",     "t_pid", "t_name",  "t_sort",
                                                 "t_enname", "t_des", "t_title", "t_union"};

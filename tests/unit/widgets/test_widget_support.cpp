@@ -35,6 +35,8 @@ private Q_SLOTS:
         const QString close = QStringLiteral("</font>");
         QTest::newRow("every occurrence, any case")
             << "Love and love" << "LOVE" << open + "Love" + close + " and " + open + "love" + close;
+        QTest::newRow("mixed case, twice") << "xABy ab" << "ab" << "x" + open + "AB" + close + "y " + open + "ab" + close;
+        QTest::newRow("left to right, no overlap") << "aaa" << "aa" << open + "aa" + close + "a";
         QTest::newRow("chinese") << "庆余年第二季" << "余年" << "庆" + open + "余年" + close + "第二季";
         QTest::newRow("markup in the title is escaped")
             << "<b>Tom & \"Jerry\"</b>" << "tom" << "&lt;b&gt;" + open + "Tom" + close + " &amp; &quot;Jerry&quot;&lt;/b&gt;";
