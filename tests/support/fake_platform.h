@@ -4,7 +4,11 @@
 #include "platform/connectivity.h"
 #include "platform/process_control.h"
 #include "platform/system_info.h"
+#include "platform/url_opener.h"
 #include "platform/window_manager.h"
+
+#include <QList>
+#include <QUrl>
 
 #include <optional>
 #include <stdexcept>
@@ -67,6 +71,17 @@ public:
     bool fullscreen = false;
     int fullscreenCalls = 0;
     int minimizeCalls = 0;
+};
+
+// Records what would be handed to the browser instead of opening it; http(s) only, like the system's.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    bool canOpen(const QUrl& url) const override { return url.scheme().startsWith(QLatin1String("http")); }
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
 };
 
 } // namespace vesnor::test

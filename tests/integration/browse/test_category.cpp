@@ -8,6 +8,7 @@
 #include "pages/side_bar/side_bar_controller.h"
 #include "page_wiring.h"
 
+#include "fake_platform.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -15,17 +16,6 @@
 namespace vesnor::test {
 
 namespace {
-
-// Records what the page hands to the browser instead of opening one.
-class RecordingUrlOpener final : public UrlOpener {
-public:
-    bool canOpen(const QUrl& url) const override { return url.scheme().startsWith(QLatin1String("http")); }
-    bool open(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 QJsonObject banner(int type, const QString& title, const QJsonValue& webUrl = QString(), int vodId = 7) {
     return {{"pid", 1},       {"title", title},   {"content", ""},    {"slide_pic", "http://127.0.0.1:1/b.png"},

@@ -7,6 +7,7 @@
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "utils/loading.h"
 
+#include "fake_platform.h"
 #include "test_support.h"
 
 #include <QJsonArray>
@@ -17,17 +18,6 @@
 namespace vesnor::test {
 
 namespace {
-
-// Records what the tool bar hands to the browser instead of opening one.
-class RecordingUrlOpener final : public UrlOpener {
-public:
-    bool canOpen(const QUrl& url) const override { return url.scheme().startsWith(QLatin1String("http")); }
-    bool open(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 QJsonArray hotWords(const QStringList& words) {
     QJsonArray list;
