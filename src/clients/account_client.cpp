@@ -33,18 +33,12 @@ QCoro::Task<CallResult<QString>> AccountClient::deviceSignUp(QString deviceId) c
 
 QCoro::Task<CallResult<User>> AccountClient::profile() const {
     auto request = post(ApiPaths::appUserShowOne);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<User>::refused(result);
-    co_return CallResult<User>::accepted(User::fromJson(result.dataJson()));
+    co_return recordAnswer<User>(co_await std::move(request));
 }
 
 QCoro::Task<CallResult<UserConfig>> AccountClient::userConfig() const {
     auto request = post(ApiPaths::configGetUserConfig);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<UserConfig>::refused(result);
-    co_return CallResult<UserConfig>::accepted(UserConfig::fromJson(result.dataJson()));
+    co_return recordAnswer<UserConfig>(co_await std::move(request));
 }
 
 QCoro::Task<CallStatus> AccountClient::setUserConfig(UserConfig config) const {

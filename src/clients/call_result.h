@@ -1,7 +1,9 @@
 #pragma once
 
 #include "api/api_result.h"
+#include "clients/record_list.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -45,5 +47,24 @@ template <typename T> struct CallResult : CallStatus {
     // The record, or none for a refusal: what most callers keep.
     [[nodiscard]] std::optional<T> take() && { return std::move(value); }
 };
+
+// The usual reading of an answer: a refusal as it came, otherwise its data read as one record (which
+// may throw DecodeError). A client's call is then the body, the request and this:
+//   auto request = post(ApiPaths::resourceGetVodInfo, body);
+//   co_return recordAnswer<VideoInfo>(co_await std::move(request));
+template <typename R> [[nodiscard]] CallResult<R> recordAnswer(const ApiResult& result) {
+    if (!result.isSuccess())
+        return CallResult<R>::refused(result);
+    return CallResult<R>::accepted(R::fromJson(result.dataJson()));
+}
+
+// The same for an answer whose data is a list of records, all or nothing; `notAnObject` says what an
+// element that is not an object is.
+template <typename R>
+[[nodiscard]] CallResult<QList<R>> recordListAnswer(const ApiResult& result, const QString& notAnObject) {
+    if (!result.isSuccess())
+        return CallResult<QList<R>>::refused(result);
+    return CallResult<QList<R>>::accepted(recordList<R>(result.dataList(), notAnObject));
+}
 
 } // namespace vesnor

@@ -1,7 +1,6 @@
 #include "clients/catalogue_client.h"
 
 #include "api/api_paths.h"
-#include "clients/record_list.h"
 
 namespace vesnor {
 
@@ -10,30 +9,19 @@ QCoro::Task<CallResult<QList<Channel>>> CatalogueClient::channels() const {
                            {QStringLiteral("type"), 1},
                            {QStringLiteral("phone_type"), ApiParams::phoneType}};
     auto request = post(ApiPaths::indexPid, body);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<QList<Channel>>::refused(result);
-    co_return CallResult<QList<Channel>>::accepted(
-        recordList<Channel>(result.dataList(), QStringLiteral("a channel is not an object")));
+    co_return recordListAnswer<Channel>(co_await std::move(request), QStringLiteral("a channel is not an object"));
 }
 
 QCoro::Task<CallResult<QList<MicroChannel>>> CatalogueClient::shortDramaChannels() const {
     const QJsonObject body{{QStringLiteral("phone_type"), ApiParams::phoneType}};
     auto request = post(ApiPaths::resourceShortDramaChannelShowList, body);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<QList<MicroChannel>>::refused(result);
-    co_return CallResult<QList<MicroChannel>>::accepted(recordList<MicroChannel>(
-        result.dataList(), QStringLiteral("a short-drama channel is not an object")));
+    co_return recordListAnswer<MicroChannel>(co_await std::move(request), QStringLiteral("a short-drama channel is not an object"));
 }
 
 QCoro::Task<CallResult<Category>> CatalogueClient::channelPage(qint64 pid) const {
     const QJsonObject body{{QStringLiteral("pid"), pid}};
     auto request = post(ApiPaths::indexCategoryList, body);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<Category>::refused(result);
-    co_return CallResult<Category>::accepted(Category::fromJson(result.dataJson()));
+    co_return recordAnswer<Category>(co_await std::move(request));
 }
 
 } // namespace vesnor

@@ -7,10 +7,7 @@ namespace vesnor {
 
 QCoro::Task<CallResult<SystemConfig>> ConfigClient::systemConfig() const {
     auto request = post(ApiPaths::configGetList);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<SystemConfig>::refused(result);
-    co_return CallResult<SystemConfig>::accepted(SystemConfig::fromJson(result.dataJson()));
+    co_return recordAnswer<SystemConfig>(co_await std::move(request));
 }
 
 QCoro::Task<QString> ConfigClient::uploadPicture(QString filePath) const {

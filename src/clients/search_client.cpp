@@ -1,20 +1,12 @@
 #include "clients/search_client.h"
 
 #include "api/api_paths.h"
-#include "clients/record_list.h"
 
 namespace vesnor {
 
 namespace {
 
 QJsonValue orNull(const std::optional<QString>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
-
-// A result page; the same record answers the search and both "more" lists.
-CallResult<SearchResult> resultOf(const ApiResult& result) {
-    if (!result.isSuccess())
-        return CallResult<SearchResult>::refused(result);
-    return CallResult<SearchResult>::accepted(SearchResult::fromJson(result.dataJson()));
-}
 
 } // namespace
 
@@ -32,33 +24,24 @@ QJsonObject SearchQuery::toBody() const {
 
 QCoro::Task<CallResult<QList<SearchHot>>> SearchClient::hotWords(qint64 page, qint64 limit) const {
     auto request = post(ApiPaths::searchShowHots, {{QStringLiteral("page"), page}, {QStringLiteral("limit"), limit}});
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<QList<SearchHot>>::refused(result);
-    co_return CallResult<QList<SearchHot>>::accepted(
-        recordList<SearchHot>(result.dataList(), QStringLiteral("a hot word is not an object")));
+    co_return recordListAnswer<SearchHot>(co_await std::move(request), QStringLiteral("a hot word is not an object"));
 }
 
 QCoro::Task<CallResult<SearchCondition>> SearchClient::condition() const {
     auto request = post(ApiPaths::searchGetCondition);
-    const ApiResult result = co_await std::move(request);
-    if (!result.isSuccess())
-        co_return CallResult<SearchCondition>::refused(result);
-    co_return CallResult<SearchCondition>::accepted(SearchCondition::fromJson(result.dataJson()));
+    co_return recordAnswer<SearchCondition>(co_await std::move(request));
 }
 
 QCoro::Task<CallResult<SearchResult>> SearchClient::conditionList(SearchQuery query) const {
     auto request = post(ApiPaths::searchGetConditionList, query.toBody());
-    const ApiResult result = co_await std::move(request);
-    co_return resultOf(result);
+    co_return recordAnswer<SearchResult>(co_await std::move(request));
 }
 
 QCoro::Task<CallResult<SearchResult>> SearchClient::choiceList(QString pid, qint64 page, qint64 pageSize) const {
     auto request = post(ApiPaths::categoryGetChoiceList, {{QStringLiteral("pid"), pid},
                                                           {QStringLiteral("page"), page},
                                                           {QStringLiteral("pageSize"), pageSize}});
-    const ApiResult result = co_await std::move(request);
-    co_return resultOf(result);
+    co_return recordAnswer<SearchResult>(co_await std::move(request));
 }
 
 QCoro::Task<CallResult<SearchResult>> SearchClient::moduleList(QString showId, QString showPid, qint64 page,
@@ -67,8 +50,7 @@ QCoro::Task<CallResult<SearchResult>> SearchClient::moduleList(QString showId, Q
                                                           {QStringLiteral("show_pid"), showPid},
                                                           {QStringLiteral("page"), page},
                                                           {QStringLiteral("pageSize"), pageSize}});
-    const ApiResult result = co_await std::move(request);
-    co_return resultOf(result);
+    co_return recordAnswer<SearchResult>(co_await std::move(request));
 }
 
 QCoro::Task<CallResult<QString>> SearchClient::permanentUrl() const {
