@@ -6,7 +6,7 @@ import Vesnor.Widgets
 
 // The viewer's favourites, one kind at a time: the kinds as tabs over the list of that kind. Self-
 // contained, so the account page can load it by its path as one of its tabs; it fills its parent.
-Item {
+Rectangle {
     id: page
     objectName: "collection"
 
@@ -16,6 +16,7 @@ Item {
     readonly property bool isEmpty: !list || list.count === 0
 
     anchors.fill: parent
+    color: Theme.page
 
     Item {
         id: body
