@@ -23,6 +23,7 @@
 #include "services/ulog_service.h"
 #include "services/user_config_service.h"
 #include "storage/storage_service.h"
+#include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/history_store.h"
 #include "stores/user_config_store.h"
@@ -107,7 +108,8 @@ void Global::getPut() {
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));
-    // (InviteStore and CollectStore follow with theirs.)
+    // (InviteStore follows with its feature.)
+    Registry::put(std::make_unique<CollectStore>(nullptr));
     StartupPhases::mark("stores");
     ApiUrl::initializeDomains();
     StartupPhases::mark("API domains");

@@ -4,6 +4,7 @@
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
 #include "pages/category/category_controller.h"
+#include "pages/collection/collection_controller.h"
 #include "pages/discover/discover_controller.h"
 #include "pages/history/history_controller.h"
 #include "pages/language/language_controller.h"
@@ -70,6 +71,7 @@ void registerRootFrame() {
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
+    Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.

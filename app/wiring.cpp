@@ -7,6 +7,7 @@
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
 #include "storage/storage_service.h"
+#include "stores/collect_store.h"
 #include "services/user_config_service.h"
 #include "stores/user_store.h"
 
@@ -62,6 +63,10 @@ void connectAccountParts(UserStore& session, HistoryService& history, UserConfig
     session.followAccount(UserStore::AccountPart::customVideoConfig, customSkips);
 }
 
+void connectFavourites(UserStore& session, CollectStore& favourites) {
+    session.followAccount(UserStore::AccountPart::collect, favourites);
+}
+
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session) {
     const auto handOver = [&analytics, &session] {
         analytics.setAccount(session.userInfo().id.value_or(QString()), session.isUser());
@@ -82,6 +87,7 @@ void wireSession() {
     connectSessionToRequests(requests, session);
     connectAccountParts(session, *HistoryService::to(), *UserConfigService::to(),
                         *CustomVideoConfigService::to());
+    connectFavourites(session, *CollectStore::to());
     connectSessionToAnalytics(*SensorEventService::to(), session);
 }
 

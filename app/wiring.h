@@ -3,6 +3,7 @@
 namespace vesnor {
 
 class ApiProvider;
+class CollectStore;
 class ConfigService;
 class CustomVideoConfigService;
 class HistoryService;
@@ -25,6 +26,8 @@ void connectSessionToRequests(ApiProvider& requests, UserStore& session);
 // The account data of these services follows the session's token.
 void connectAccountParts(UserStore& session, HistoryService& history, UserConfigService& userConfig,
                          CustomVideoConfigService& customSkips);
+// The favourites follow the session's token: fetched for each new account, emptied when it goes.
+void connectFavourites(UserStore& session, CollectStore& favourites);
 // Analytics events name the session's account: its id and whether it is a phone user.
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session);
 

@@ -52,5 +52,6 @@ void registerPlayerRoutes(ApiRouter& router, Context& ctx);
 void registerAccountRoutes(ApiRouter& router, Context& ctx);
 void registerHistoryRoutes(ApiRouter& router, Context& ctx);
 void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
+void registerCollectRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

@@ -95,6 +95,7 @@ bool ServerCore::start(QString* error)
     registerAccountRoutes(router, context);
     registerHistoryRoutes(router, context);
     registerTelemetryRoutes(router, context);
+    registerCollectRoutes(router, context);
 
     // Media are the same for every data folder: with a cache folder given they are made once there.
     const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;
@@ -208,5 +209,16 @@ QList<Fault> DevServer::faults() const { return m_core->faults; }
 void DevServer::setAppStatus(int status) { m_core->appStatus = status; }
 void DevServer::setAdConfig(const QString& path, const QJsonObject& data) { m_core->ads.byPath.insert(path, data); }
 void DevServer::reset() { m_core->resetAll(); }
+
+bool DevServer::bindPhone(qint64 accountId, const QString& countryCode, const QString& mobile)
+{
+    Account* account = m_core->state.account(accountId);
+    if (!account)
+        return false;
+    account->countryCode = countryCode;
+    account->mobile = mobile;
+    m_core->state.save();
+    return true;
+}
 
 } // namespace vesnor::devserver

@@ -53,6 +53,7 @@ struct RecordedRequest {
 struct Fault {
     QString path;          // exact request path, e.g. "/Pc/Index/CategoryList"
     QString host;          // only requests with this Host header ("127.0.0.1:1234"); empty: any
+    QJsonObject bodyHas;   // only requests whose JSON body has each of these members; empty: any
     int status = 0;        // answer this HTTP status with a JSON error body
     int delayMs = 0;       // wait before answering (alone, or before the other fault)
     bool drop = false;     // close the connection without an answer
@@ -102,6 +103,9 @@ public:
     void setAppStatus(int status);
     void setAdConfig(const QString& path, const QJsonObject& data);
     void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
+    // Tests only: binds a phone number to an account, making it a phone user. False when there is
+    // no such account.
+    bool bindPhone(qint64 accountId, const QString& countryCode, const QString& mobile);
 
 signals:
     void mediaProgress(int done, int total, const QString& label);

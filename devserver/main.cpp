@@ -35,7 +35,8 @@ server's port that carry the printed admin-key in an "X-Admin-Key" header:
   POST /__admin/faults                   add one: {"path":"/Pc/Index/CategoryList", "host":"127.0.0.1:PORT",
                                          "status":502 | "delay_ms":3000 | "drop":true | "malformed":true |
                                          "code_401":true | "data":{...}, "times":2}   (host and times are optional;
-                                         "data" answers code 200 around the given data, for odd shapes)
+                                         "data" answers code 200 around the given data, for odd shapes;
+                                         "body_has":{"t_id":1} only hits requests whose JSON body has those members)
   POST /__admin/faults/clear             remove all faults
   POST /__admin/status {"status":0}      what /index/v1App answers
   POST /__admin/ads {"path":"/Ad/playAdInfo","data":{...}}   set an ad configuration

@@ -33,6 +33,25 @@ inline std::optional<qint64> parseId(const QString& text)
     return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// "[57]" or "[57,58]": ids written raw between square brackets.
+inline std::optional<QList<qint64>> parseIds(const QString& text)
+{
+    QString inner = text.trimmed();
+    if (!inner.startsWith(QLatin1Char('[')) || !inner.endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    inner = inner.mid(1, inner.size() - 2);
+    QList<qint64> ids;
+    for (const QString& part : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto id = parseId(part.trimmed());
+        if (!id)
+            return std::nullopt;
+        ids.append(*id);
+    }
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids;
+}
+
 inline ApiReply noSuchTitle() { return ApiReply::error(404, QStringLiteral("影片不存在")); }
 
 } // namespace vesnor::devserver

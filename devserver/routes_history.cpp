@@ -13,25 +13,6 @@ const Field kAppId{QStringLiteral("app_id"), FieldType::Int};
 const Field kPhoneType{QStringLiteral("phone_type"), FieldType::Int};
 constexpr int kMaxHistory = 200;
 
-// "[57]" or "[57,58]": ids written raw between square brackets.
-std::optional<QList<qint64>> parseIds(const QString& text)
-{
-    QString inner = text.trimmed();
-    if (!inner.startsWith(QLatin1Char('[')) || !inner.endsWith(QLatin1Char(']')))
-        return std::nullopt;
-    inner = inner.mid(1, inner.size() - 2);
-    QList<qint64> ids;
-    for (const QString& part : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const auto id = parseId(part.trimmed());
-        if (!id)
-            return std::nullopt;
-        ids.append(*id);
-    }
-    if (ids.isEmpty())
-        return std::nullopt;
-    return ids;
-}
-
 } // namespace
 
 void registerHistoryRoutes(ApiRouter& router, Context& ctx)

@@ -82,6 +82,14 @@ std::optional<Fault> ServerCore::takeFault(const HttpRequest& request)
         Fault& f = faults[i];
         if (f.path != request.path || (!f.host.isEmpty() && f.host.compare(request.host(), Qt::CaseInsensitive) != 0))
             continue;
+        if (!f.bodyHas.isEmpty()) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            bool matches = true;
+            for (auto it = f.bodyHas.constBegin(); matches && it != f.bodyHas.constEnd(); ++it)
+                matches = body.value(it.key()) == it.value();
+            if (!matches)
+                continue;
+        }
         const Fault hit = f;
         if (f.times > 0 && --f.times == 0)
             faults.removeAt(i);
@@ -123,6 +131,7 @@ std::optional<Fault> Fault::fromJson(const QJsonObject& o, QString* error)
     f.malformed = o.value("malformed").toBool(false);
     f.code401 = o.value("code_401").toBool(false);
     f.times = o.value("times").toInt(-1);
+    f.bodyHas = o.value("body_has").toObject();
     if (o.contains("data"))
         f.data = o.value("data");
     QString problem;
@@ -150,6 +159,8 @@ QJsonObject Fault::toJson() const
                      {"drop", drop}, {"malformed", malformed}, {"code_401", code401}, {"times", times}};
     if (data)
         json.insert("data", *data);
+    if (!bodyHas.isEmpty())
+        json.insert("body_has", bodyHas);
     return json;
 }
 

@@ -75,6 +75,7 @@ void State::clear()
     m_lastAccountId = 100000;
     m_lastHistoryId = 0;
     m_lastCommentId = 1000000;
+    m_lastFavouriteId = 0;
 }
 
 Account* State::accountForToken(const QByteArray& token)
@@ -132,11 +133,14 @@ QJsonObject State::toJson() const
         QJsonArray skips;
         for (auto it = a.skips.constBegin(); it != a.skips.constEnd(); ++it)
             skips.append(QJsonObject{{"vod_id", it.key()}, {"start_at", it->startAt}, {"end_at", it->endAt}});
+        QJsonArray favourites;
+        for (const Favourite& f : a.favourites)
+            favourites.append(QJsonObject{{"id", f.id}, {"vod_id", f.vodId}, {"added", iso(f.added)}});
         accounts.append(QJsonObject{{"id", a.id}, {"device_uid", a.deviceUid}, {"username", a.username},
                                     {"mobile", a.mobile}, {"country_code", a.countryCode}, {"avatar", a.avatar},
                                     {"created", iso(a.created)}, {"last_login", iso(a.lastLogin)},
                                     {"auto_skip", a.autoSkip}, {"auto_play_next", a.autoPlayNext},
-                                    {"history", history}, {"skips", skips}});
+                                    {"history", history}, {"skips", skips}, {"favourites", favourites}});
     }
     QJsonArray tokens;
     for (auto it = m_tokenDigests.constBegin(); it != m_tokenDigests.constEnd(); ++it)
@@ -151,7 +155,8 @@ QJsonObject State::toJson() const
             {"last_comment_id", m_lastCommentId},
             {"accounts", accounts},
             {"tokens", tokens},
-            {"comments", comments}};
+            {"comments", comments},
+            {"last_favourite_id", m_lastFavouriteId}};
 }
 
 void State::fromJson(const QJsonObject& o)
@@ -160,6 +165,7 @@ void State::fromJson(const QJsonObject& o)
     m_lastAccountId = o.value("last_account_id").toInteger(m_lastAccountId);
     m_lastHistoryId = o.value("last_history_id").toInteger(0);
     m_lastCommentId = o.value("last_comment_id").toInteger(m_lastCommentId);
+    m_lastFavouriteId = o.value("last_favourite_id").toInteger(0);
     for (const QJsonValue& v : o.value("accounts").toArray()) {
         const QJsonObject j = v.toObject();
         Account a;
@@ -183,6 +189,10 @@ void State::fromJson(const QJsonObject& o)
         for (const QJsonValue& sv : j.value("skips").toArray()) {
             const QJsonObject s = sv.toObject();
             a.skips.insert(s.value("vod_id").toInteger(), {s.value("start_at").toInteger(), s.value("end_at").toInteger()});
+        }
+        for (const QJsonValue& fv : j.value("favourites").toArray()) {
+            const QJsonObject f = fv.toObject();
+            a.favourites.append({f.value("id").toInteger(), f.value("vod_id").toInteger(), fromIso(f.value("added"))});
         }
         if (a.id > 0)
             m_accounts.insert(a.id, a);

@@ -28,6 +28,12 @@ struct SkipPoints {
     qint64 endAt = 0;
 };
 
+struct Favourite {
+    qint64 id = 0;
+    qint64 vodId = 0;
+    QDateTime added;
+};
+
 struct Account {
     qint64 id = 0;
     QString deviceUid;
@@ -41,6 +47,7 @@ struct Account {
     bool autoPlayNext = true;
     QList<HistoryEntry> history;     // newest first, one per title
     QMap<qint64, SkipPoints> skips;  // the viewer's own points per title
+    QList<Favourite> favourites;     // newest first, one per title
 };
 
 struct UserComment {
@@ -70,6 +77,7 @@ public:
 
     qint64 nextHistoryId() { return ++m_lastHistoryId; }
     qint64 nextCommentId() { return ++m_lastCommentId; }
+    qint64 nextFavouriteId() { return ++m_lastFavouriteId; }
     QList<UserComment>& comments() { return m_comments; }
     [[nodiscard]] int accountCount() const { return int(m_accounts.size()); }
 
@@ -84,6 +92,7 @@ private:
     qint64 m_lastAccountId = 100000;
     qint64 m_lastHistoryId = 0;
     qint64 m_lastCommentId = 1000000;
+    qint64 m_lastFavouriteId = 0;
 };
 
 } // namespace vesnor::devserver

@@ -18,6 +18,14 @@ QCoro::Task<CallResult<VideoComment>> PlayerClient::comments(QString vodId) cons
     co_return recordAnswer<VideoComment>(co_await std::move(request));
 }
 
+QCoro::Task<CallStatus> PlayerClient::addComment(QString vodId, QString content) const {
+    const QJsonObject body{{QStringLiteral("vod_id"), vodId},
+                           {QStringLiteral("content"), content},
+                           {QStringLiteral("phone_type"), ApiParams::phoneType}};
+    auto request = post(ApiPaths::resourceVodCommentAdd, body);
+    co_return CallStatus::of(co_await std::move(request));
+}
+
 QCoro::Task<CallResult<VideoPlayList>> PlayerClient::playList(QString vodId) const {
     const QJsonObject body{{QStringLiteral("vod_id"), vodId},
                            {QStringLiteral("pageSize"), kPlayListPageSize},

@@ -29,6 +29,8 @@ public:
     QCoro::Task<CallResult<VideoPlayList>> playList(QString vodId) const;
     // "/Resource/VurlDetail/showOne": one episode's detail with its skip points.
     QCoro::Task<CallResult<VideoPlayUrlDetail>> episodeDetail(QString vodId, qint64 vurlId) const;
+    // "/Resource/VodComment/add": the viewer's comment on the title.
+    QCoro::Task<CallStatus> addComment(QString vodId, QString content) const;
     // "/Resource/vurlDetail": one episode's addresses by resolution.
     QCoro::Task<CallResult<QList<VideoPlayUrlResource>>> resolutions(qint64 vurlId) const;
 };

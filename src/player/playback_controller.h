@@ -40,6 +40,8 @@ public:
     QCoro::Task<> open(PlayRequest request);
     // Leaving the page: the title is forgotten and the engine stops. Pending answers become stale.
     QCoro::Task<> reset();
+    // The comments of the open title loaded again (after the viewer added one).
+    QCoro::Task<> reloadComments() { return loadComments(m_opening); }
     // Leaving an episode or the title: the viewing event goes out.
     void leave();
     // The player closes for good: nothing more reaches the engine.

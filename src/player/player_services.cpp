@@ -5,6 +5,7 @@
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
+#include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/user_config_store.h"
 
@@ -18,6 +19,7 @@ PlayerServices PlayerServices::fromRegistry() {
     services.customPointsService = Registry::find<CustomVideoConfigService>();
     services.events = Registry::find<SensorEventService>();
     services.config = Registry::find<ConfigService>();
+    services.favourites = Registry::find<CollectStore>();
     return services;
 }
 

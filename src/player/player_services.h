@@ -2,6 +2,7 @@
 
 namespace vesnor {
 
+class CollectStore;
 class ConfigService;
 class CustomVideoConfigService;
 class CustomVideoConfigStore;
@@ -18,6 +19,7 @@ struct PlayerServices {
     CustomVideoConfigService* customPointsService = nullptr;
     SensorEventService* events = nullptr;                 // the viewing events
     ConfigService* config = nullptr;                      // the version sent with them
+    CollectStore* favourites = nullptr;                   // the favourite button
 
     // The client's registered services; throws when one of them is missing.
     [[nodiscard]] static PlayerServices fromRegistry();

@@ -9,6 +9,7 @@
 #include "platform/process_control.h"
 #include "services/sensor_event_service.h"
 #include "services/user_config_service.h"
+#include "stores/collect_store.h"
 #include "storage/storage_service.h"
 #include "stores/user_store.h"
 
@@ -316,6 +317,8 @@ QCoro::Task<> ConfigService::enterApp() {
     co_await StorageService::to()->setBool(StorageKeys::isFirstOpen, m_isFirstOpen);
     if (Registry::isRegistered<UserStore>() && Registry::isRegistered<UserConfigService>())
         detach(UserConfigService::to()->syncFromRemote());
+    if (Registry::isRegistered<UserStore>() && Registry::isRegistered<CollectStore>())
+        detach(CollectStore::to()->syncFromRemote());
 }
 
 QCoro::Task<QString> ConfigService::uploadFile(const QString& path) {

@@ -17,7 +17,8 @@ QVariant orNull(const std::optional<QString>& text) { return text ? QVariant(*te
 
 PlayerCoreController::PlayerCoreController(std::unique_ptr<TitleSource> source, const PlayerServices& services,
                                            QObject* parent)
-    : QObject(parent), m_core(new PlayerCore(std::move(source), services, this)) {
+    : QObject(parent), m_core(new PlayerCore(std::move(source), services, this)),
+      m_actions(new PlayerActions(m_core->title(), m_core->playback(), services.favourites, this)) {
     TitleState* state = &m_core->title();
     connect(state, &TitleState::requestChanged, this, &PlayerCoreController::titleChanged);
     connect(state, &TitleState::loadingChanged, this, &PlayerCoreController::loadingChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lifecycle.h"
+#include "player_actions.h"
 #include "player_lists.h"
 #include "platform/video_engine.h"
 #include "player/play_request.h"
@@ -61,6 +62,8 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(double currentPlayOpening READ currentPlayOpening NOTIFY playListChanged)
     Q_PROPERTY(double currentPlayEnding READ currentPlayEnding NOTIFY playListChanged)
     Q_PROPERTY(bool isAdPlaying READ isAdPlaying CONSTANT)
+    // The favourite button and the comment input.
+    Q_PROPERTY(PlayerActions* actions READ actions CONSTANT)
     // The controls that take the player's keyboard shortcuts: the page's own, and while the video is
     // fullscreen the fullscreen controls. Each registers itself when built and leaves when destroyed.
     Q_PROPERTY(QQuickItem* pageFocusScope READ pageFocusScope WRITE setPageFocusScope NOTIFY focusTargetsChanged)
@@ -76,6 +79,7 @@ public:
     ~PlayerCoreController() override;
 
     [[nodiscard]] PlayerCore& core() const { return *m_core; }
+    [[nodiscard]] PlayerActions* actions() const { return m_actions; }
 
     // --- page entry and lifecycle
     // Opens the title the page was selected with; nothing without one.
@@ -184,6 +188,7 @@ private:
     void _updateRates();
 
     PlayerCore* m_core;
+    PlayerActions* m_actions;
     RecommendModel m_recommends;
     CommentModel m_comments;
     EpisodeModel m_episodes;

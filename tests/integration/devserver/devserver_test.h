@@ -42,6 +42,7 @@ private slots:
     void userConfigRoundTrip();
     void historyKeepsOneRecordPerTitle();
     void commentsAdd();
+    void favouritesByKindForPhoneUsers();
     void stateSurvivesRestart();
 
     // input checks, hooks and transport (test_devserver_hooks.cpp)
@@ -51,6 +52,7 @@ private slots:
     void faultsPerPath_data();
     void faultsPerPath();
     void faultOnlyForOneHost();
+    void faultOnlyForMatchingBodies();
     void adminHooksNeedTheKeyAndALoopbackHost_data();
     void adminHooksNeedTheKeyAndALoopbackHost();
     void statusAndGeolocation();

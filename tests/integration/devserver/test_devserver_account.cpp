@@ -184,6 +184,62 @@ void TestDevServer::commentsAdd()
     QCOMPARE(api(path, {{"vod_id", vodId}, {"content", "匿名"}, {"phone_type", 5}}).code(), 401);
 }
 
+void TestDevServer::favouritesByKindForPhoneUsers()
+{
+    const QByteArray token = guestToken(QStringLiteral("favourites-device"));
+    const Title* film = findTitle([](const Title& t) { return t.typeId == Film; });
+    const Title* drama = findTitle([](const Title& t) { return t.typeId == ShortDrama; });
+    const auto add = [&](const Title* t, const QJsonValue& type) {
+        return api(QStringLiteral("/UserCollect/add"), {{"app_id", 1}, {"phone_type", 5}, {"vod_id", t->id}, {"type", type}},
+                   token);
+    };
+    const auto list = [&](int tId, int pageSize = 10000) {
+        return api(QStringLiteral("/UserCollect/newIndex"),
+                   {{"app_id", 1}, {"phone_type", 5}, {"t_id", tId}, {"page", 1}, {"page_size", pageSize}}, token);
+    };
+    // A guest lists nothing and may not add.
+    QCOMPARE(list(1).code(), 200);
+    QCOMPARE(list(1).data().value("list").toArray().size(), 0);
+    const Answer refused = add(film, "1");
+    QCOMPARE(refused.code(), 403);
+    QVERIFY(!refused.json.value("msg").toString().isEmpty());
+
+    const qint64 accountId = api(QStringLiteral("/AppUser/showOne"), {}, token).data().value("id").toString().toLongLong();
+    QVERIFY(m_server->bindPhone(accountId, QStringLiteral("86"), QStringLiteral("13800138000")));
+    QVERIFY(!m_server->bindPhone(-1, QStringLiteral("86"), QStringLiteral("13800138000")));
+    QCOMPARE(add(film, "1").code(), 200);
+    QCOMPARE(add(film, "1").code(), 200); // once per title
+    QCOMPARE(add(drama, QJsonValue::Null).code(), 200);
+    QCOMPARE(add(film, 1).code(), 400);                                        // "type" is text or null
+    QCOMPARE(api(QStringLiteral("/UserCollect/add"), {{"app_id", 1}, {"phone_type", 5}, {"vod_id", QString::number(film->id)},
+                                                      {"type", "1"}}, token).code(), 400); // "vod_id" is an integer
+
+    const Answer films = list(1);
+    const QJsonArray filmList = films.data().value("list").toArray();
+    QCOMPARE(filmList.size(), 1);
+    VERIFY_SHAPE(films.data(), {{"total", T::Double}, {"total_page", T::Double}, {"list", T::Array}, {"page", T::Double},
+                                {"page_size", T::Double}});
+    const QJsonObject entry = filmList.first().toObject();
+    VERIFY_SHAPE(entry, {{"id", T::Double}, {"vod_id", T::Double}, {"addtime", T::Double}, {"vod_pic", T::String},
+                         {"vod_name", T::String}, {"vod_total", T::Double}, {"vod_scroe", T::String},
+                         {"vod_continu", T::Double}, {"d_type", T::Double}, {"new_continue", T::String},
+                         {"t_id", T::Double}, {"is_end", T::Bool}});
+    QCOMPARE(entry.value("vod_id").toInteger(), film->id);
+    // Short dramas are kept under their own favourites kind.
+    QCOMPARE(list(64).data().value("list").toArray().first().toObject().value("vod_id").toInteger(), drama->id);
+    QCOMPARE(list(1, 10001).code(), 400);
+
+    const QString id = QString::number(entry.value("id").toInteger());
+    const auto remove = [&](const QJsonValue& ids) {
+        return api(QStringLiteral("/UserCollect/delete"), {{"app_id", 1}, {"phone_type", 5}, {"ids", ids}}, token);
+    };
+    QCOMPARE(remove(id).code(), 400);
+    QCOMPARE(remove(QJsonArray{entry.value("id")}).code(), 400);
+    QCOMPARE(remove("[" + id + "]").code(), 200);
+    QCOMPARE(list(1).data().value("list").toArray().size(), 0);
+    QCOMPARE(list(64).data().value("list").toArray().size(), 1);
+}
+
 void TestDevServer::stateSurvivesRestart()
 {
     QTemporaryDir dir;
@@ -202,6 +258,11 @@ void TestDevServer::stateSurvivesRestart()
         token = client.post(QUrl(base.toString() + "/Pc/Authentication/Device/signUp"), {{"phone_type", 5}, {"uid", "restart"}})
                     .data().value("token").toString().toLatin1();
         QCOMPARE(client.post(QUrl(base.toString() + "/Pc/UserHistory/add"), history, token).code(), 200);
+        const qint64 accountId = client.post(QUrl(base.toString() + "/Pc/AppUser/showOne"), {}, token)
+                                     .data().value("id").toString().toLongLong();
+        QVERIFY(first.bindPhone(accountId, QStringLiteral("86"), QStringLiteral("13800138000")));
+        QCOMPARE(client.post(QUrl(base.toString() + "/Pc/UserCollect/add"),
+                             {{"app_id", 1}, {"phone_type", 5}, {"vod_id", t->id}, {"type", "1"}}, token).code(), 200);
     }
     // The token never reaches the state file in the clear.
     QFile state(dir.filePath(QStringLiteral("state.json")));
@@ -215,6 +276,9 @@ void TestDevServer::stateSurvivesRestart()
                                     {{"page", 1}, {"limit", 20}, {"app_id", 1}, {"phone_type", 5}}, token);
     QCOMPARE(list.code(), 200);
     QCOMPARE(list.data().value("list").toArray().first().toObject().value("nowtime").toString(), QStringLiteral("21"));
+    const Answer favourites = client.post(QUrl(second.apiBaseUrl().toString() + "/Pc/UserCollect/newIndex"),
+                                          {{"app_id", 1}, {"phone_type", 5}, {"t_id", 1}, {"page", 1}, {"page_size", 20}}, token);
+    QCOMPARE(favourites.data().value("list").toArray().first().toObject().value("vod_id").toInteger(), t->id);
 }
 
 } // namespace vesnor::test

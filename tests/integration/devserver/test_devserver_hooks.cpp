@@ -125,6 +125,20 @@ void TestDevServer::faultOnlyForOneHost()
     QCOMPARE(bad.httpStatus, 400);
 }
 
+void TestDevServer::faultOnlyForMatchingBodies()
+{
+    Fault fault;
+    fault.path = QStringLiteral("/Pc/Config/GetList");
+    fault.bodyHas = {{"t_id", 2}};
+    fault.status = 502;
+    fault.times = 1;
+    m_server->addFault(fault);
+    QCOMPARE(api(QStringLiteral("/Config/GetList"), {{"t_id", 1}}).httpStatus, 200);
+    QCOMPARE(api(QStringLiteral("/Config/GetList"), {{"t_id", "2"}}).httpStatus, 200); // values compare as JSON
+    QCOMPARE(api(QStringLiteral("/Config/GetList"), {{"t_id", 2}, {"page", 1}}).httpStatus, 502);
+    QCOMPARE(m_server->faults().size(), 0);
+}
+
 void TestDevServer::adminHooksNeedTheKeyAndALoopbackHost_data()
 {
     QTest::addColumn<QByteArray>("key"); // "*": the server's own

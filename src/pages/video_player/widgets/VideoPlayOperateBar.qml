@@ -2,7 +2,8 @@ import QtQuick
 import Vesnor.Pages
 import Vesnor.Widgets
 
-// The row under the player: the uploader of the title at its right end.
+// The row under the player: the favourite button at its left end, the uploader of the title at its
+// right end.
 Item {
     id: bar
 
@@ -11,6 +12,55 @@ Item {
 
     objectName: "operateBar"
     height: 44
+
+    // An icon and, 6 further, its label, with 10 inside on either side.
+    component OperateButton: Item {
+        id: button
+        property url icon
+        property color iconColor: "#FF999999"
+        property string label
+        signal pressed
+
+        implicitWidth: content.implicitWidth + 20
+        implicitHeight: 44
+
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 6
+            SvgIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                source: button.icon
+                color: button.iconColor
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                color: "#FF999999"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.pressed()
+        }
+    }
+
+    OperateButton {
+        objectName: "collectButton"
+        readonly property bool collected: bar.controller.actions.isCollected
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        icon: "qrc:/assets/icons/ic_collection2_outlined.svg"
+        iconColor: collected ? Theme.accent : "#FF999999"
+        label: qsTr("收藏")
+        onPressed: bar.controller.actions.collect()
+    }
 
     Row {
         anchors.right: parent.right
