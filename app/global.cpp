@@ -25,6 +25,7 @@
 #include "storage/storage_service.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/history_store.h"
+#include "stores/invite_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
 
@@ -107,7 +108,8 @@ void Global::getPut() {
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));
-    // (InviteStore and CollectStore follow with theirs.)
+    Registry::put(std::make_unique<InviteStore>(nullptr));
+    // (CollectStore follows with its feature.)
     StartupPhases::mark("stores");
     ApiUrl::initializeDomains();
     StartupPhases::mark("API domains");

@@ -8,6 +8,7 @@
 #include "services/sensor_event_service.h"
 #include "storage/storage_service.h"
 #include "services/user_config_service.h"
+#include "stores/invite_store.h"
 #include "stores/user_store.h"
 
 #include <QObject>
@@ -62,6 +63,10 @@ void connectAccountParts(UserStore& session, HistoryService& history, UserConfig
     session.followAccount(UserStore::AccountPart::customVideoConfig, customSkips);
 }
 
+void connectInvitations(UserStore& session, InviteStore& invites) {
+    session.followAccount(UserStore::AccountPart::invite, invites);
+}
+
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session) {
     const auto handOver = [&analytics, &session] {
         analytics.setAccount(session.userInfo().id.value_or(QString()), session.isUser());
@@ -82,6 +87,7 @@ void wireSession() {
     connectSessionToRequests(requests, session);
     connectAccountParts(session, *HistoryService::to(), *UserConfigService::to(),
                         *CustomVideoConfigService::to());
+    connectInvitations(session, *InviteStore::to());
     connectSessionToAnalytics(*SensorEventService::to(), session);
 }
 

@@ -6,6 +6,7 @@ class ApiProvider;
 class ConfigService;
 class CustomVideoConfigService;
 class HistoryService;
+class InviteStore;
 class SensorEventService;
 class StorageService;
 class UserConfigService;
@@ -25,6 +26,8 @@ void connectSessionToRequests(ApiProvider& requests, UserStore& session);
 // The account data of these services follows the session's token.
 void connectAccountParts(UserStore& session, HistoryService& history, UserConfigService& userConfig,
                          CustomVideoConfigService& customSkips);
+// The account's invitation standing follows the session's token.
+void connectInvitations(UserStore& session, InviteStore& invites);
 // Analytics events name the session's account: its id and whether it is a phone user.
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session);
 

@@ -100,6 +100,8 @@ public:
     void clearFaults();
     [[nodiscard]] QList<Fault> faults() const;
     void setAppStatus(int status);
+    // Whether the invite info asks for a bound phone before a code is bound.
+    void setInviteForceBindPhone(bool on);
     void setAdConfig(const QString& path, const QJsonObject& data);
     void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
 
