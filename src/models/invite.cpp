@@ -11,9 +11,13 @@ using record::field;
 
 namespace {
 
-// Flags arrive as 1 / "1" (yes) or anything else (no) and are written back as booleans.
+// Flags arrive as 1 / "1" (yes) or anything else (no) and are written back as booleans, which
+// read as themselves.
 bool flag(const Members& o, const QString& key) {
-    return integer(o, key) == 1;
+    const QJsonValue v = o.value(key);
+    if (v.isBool())
+        return v.toBool();
+    return ParseUtils::parseInt(v) == 1;
 }
 
 // Seconds since the epoch, as an integer or its decimal text; 0 and unreadable values are no time.
