@@ -26,6 +26,7 @@
 #include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
 #include "stores/history_store.h"
+#include "stores/invite_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
 
@@ -108,8 +109,8 @@ void Global::getPut() {
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));
-    // (InviteStore follows with its feature.)
     Registry::put(std::make_unique<CollectStore>(nullptr));
+    Registry::put(std::make_unique<InviteStore>(nullptr));
     StartupPhases::mark("stores");
     ApiUrl::initializeDomains();
     StartupPhases::mark("API domains");

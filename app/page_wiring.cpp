@@ -7,6 +7,8 @@
 #include "pages/collection/collection_controller.h"
 #include "pages/discover/discover_controller.h"
 #include "pages/history/history_controller.h"
+#include "pages/invite/invite_controller.h"
+#include "pages/invite/invite_qr_alert.h"
 #include "pages/language/language_controller.h"
 #include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
@@ -14,7 +16,10 @@
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
+#include "platform/clipboard.h"
+#include "platform/save_file_dialog.h"
 #include "player/player_services.h"
+#include "stores/invite_store.h"
 #include "utils/loading.h"
 
 #include <QPointer>
@@ -61,9 +66,15 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
                      &CategoryController::showChannel);
 }
 
+void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar) {
+    toolBar.setInviteOffered(invites.inviteAdFreeEnabled());
+    QObject::connect(&invites, &InviteStore::inviteInfoChanged, &toolBar,
+                     [&invites, &toolBar] { toolBar.setInviteOffered(invites.inviteAdFreeEnabled()); });
+}
+
 void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
-    Registry::put(std::make_unique<ToolBarController>(nullptr));
+    auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
     auto* sideBar = Registry::put(std::make_unique<SideBarController>(nullptr));
     // The content pages in the frame's order: discover, the channel page, the video player, ...,
     // the account page, whose slot holds the watch history.
@@ -72,12 +83,16 @@ void registerRootFrame() {
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
     Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
+    Registry::put(std::make_unique<InviteController>(nullptr));
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
+    Registry::put(std::make_unique<InviteQrAlert>(
+        InviteQrAlert::Platform{makeSystemClipboard(), std::make_shared<DesktopSaveFileDialog>()}));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
+    connectInviteOffer(*InviteStore::to(), *toolBar);
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
 }
 

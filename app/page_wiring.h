@@ -4,6 +4,8 @@ namespace vesnor {
 
 class ApiProvider;
 class CategoryController;
+class InviteStore;
+class ToolBarController;
 class RootController;
 class SideBarController;
 
@@ -14,6 +16,9 @@ void connectScreenToRequests(ApiProvider& requests, RootController& root, SideBa
 // The side bar's selected channel is the one the channel page shows and the one the root frame
 // hands the player pages as the channel being browsed.
 void connectChannelSelection(SideBarController& sideBar, RootController& root, CategoryController& channelPage);
+
+// The tool bar's and the profile header's invite buttons show while the account's invite offer is on.
+void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

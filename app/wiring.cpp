@@ -9,6 +9,7 @@
 #include "storage/storage_service.h"
 #include "stores/collect_store.h"
 #include "services/user_config_service.h"
+#include "stores/invite_store.h"
 #include "stores/user_store.h"
 
 #include <QObject>
@@ -67,6 +68,10 @@ void connectFavourites(UserStore& session, CollectStore& favourites) {
     session.followAccount(UserStore::AccountPart::collect, favourites);
 }
 
+void connectInvitations(UserStore& session, InviteStore& invites) {
+    session.followAccount(UserStore::AccountPart::invite, invites);
+}
+
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session) {
     const auto handOver = [&analytics, &session] {
         analytics.setAccount(session.userInfo().id.value_or(QString()), session.isUser());
@@ -88,6 +93,7 @@ void wireSession() {
     connectAccountParts(session, *HistoryService::to(), *UserConfigService::to(),
                         *CustomVideoConfigService::to());
     connectFavourites(session, *CollectStore::to());
+    connectInvitations(session, *InviteStore::to());
     connectSessionToAnalytics(*SensorEventService::to(), session);
 }
 

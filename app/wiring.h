@@ -7,6 +7,7 @@ class CollectStore;
 class ConfigService;
 class CustomVideoConfigService;
 class HistoryService;
+class InviteStore;
 class SensorEventService;
 class StorageService;
 class UserConfigService;
@@ -28,6 +29,8 @@ void connectAccountParts(UserStore& session, HistoryService& history, UserConfig
                          CustomVideoConfigService& customSkips);
 // The favourites follow the session's token: fetched for each new account, emptied when it goes.
 void connectFavourites(UserStore& session, CollectStore& favourites);
+// The account's invitation standing follows the session's token.
+void connectInvitations(UserStore& session, InviteStore& invites);
 // Analytics events name the session's account: its id and whether it is a phone user.
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session);
 

@@ -19,6 +19,7 @@ struct Links {
     [[nodiscard]] QString banner(int id) const { return http + QStringLiteral("/pic/banner/%1.jpg").arg(id); }
     [[nodiscard]] QString avatar(int n) const { return http + QStringLiteral("/pic/avatar/%1.jpg").arg(n); }
     [[nodiscard]] QString rankCover(int cateId) const { return http + QStringLiteral("/pic/rank/%1.jpg").arg(cateId); }
+    [[nodiscard]] QString invite(int n) const { return http + QStringLiteral("/pic/invite/%1.jpg").arg(n); }
     [[nodiscard]] QString guide() const { return http + QStringLiteral("/pic/guide/1.jpg"); }
     [[nodiscard]] QString master(qint64 vurlId) const { return http + QStringLiteral("/media/v/%1/master.m3u8").arg(vurlId); }
     [[nodiscard]] QString rendition(qint64 vurlId, const QString& name) const
@@ -53,5 +54,6 @@ void registerAccountRoutes(ApiRouter& router, Context& ctx);
 void registerHistoryRoutes(ApiRouter& router, Context& ctx);
 void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 void registerCollectRoutes(ApiRouter& router, Context& ctx);
+void registerInviteRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

@@ -96,6 +96,7 @@ bool ServerCore::start(QString* error)
     registerHistoryRoutes(router, context);
     registerTelemetryRoutes(router, context);
     registerCollectRoutes(router, context);
+    registerInviteRoutes(router, context);
 
     // Media are the same for every data folder: with a cache folder given they are made once there.
     const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;
@@ -207,6 +208,8 @@ void DevServer::addFault(const Fault& fault) { m_core->faults.append(fault); }
 void DevServer::clearFaults() { m_core->faults.clear(); }
 QList<Fault> DevServer::faults() const { return m_core->faults; }
 void DevServer::setAppStatus(int status) { m_core->appStatus = status; }
+
+void DevServer::setInviteForceBindPhone(bool on) { m_core->state.inviteForceBindPhone = on; }
 void DevServer::setAdConfig(const QString& path, const QJsonObject& data) { m_core->ads.byPath.insert(path, data); }
 void DevServer::reset() { m_core->resetAll(); }
 

@@ -101,6 +101,8 @@ public:
     void clearFaults();
     [[nodiscard]] QList<Fault> faults() const;
     void setAppStatus(int status);
+    // Whether the invite info asks for a bound phone before a code is bound.
+    void setInviteForceBindPhone(bool on);
     void setAdConfig(const QString& path, const QJsonObject& data);
     void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
     // Tests only: binds a phone number to an account, making it a phone user. False when there is

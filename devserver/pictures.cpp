@@ -146,6 +146,20 @@ std::optional<QImage> Pictures::draw(const QString& kind, qint64 id) const
         }
         return image;
     }
+    if (kind == QLatin1String("invite")) {
+        // 1: the share poster (portrait, room at the upper right for the QR code); 2: the guests'
+        // invitation picture; 3: a picture only the rules mention, which the client never loads.
+        if (id < 1 || id > 3)
+            return std::nullopt;
+        const bool poster = id == 1;
+        QImage image = canvas(poster ? 540 : 900, poster ? 760 : 600, 900 + id);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QRect r = image.rect().adjusted(36, 36, -36, -36);
+        text(p, r, QStringLiteral("邀请好友\n免费看剧"), poster ? 52 : 64, true, Qt::AlignLeft | Qt::AlignBottom);
+        text(p, r, QStringLiteral("好友安装后即送免广告天数"), 24, false, Qt::AlignLeft | Qt::AlignTop);
+        return image;
+    }
     if (kind == QLatin1String("guide")) {
         QImage image = canvas(960, 540, 777);
         QPainter p(&image);

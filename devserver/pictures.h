@@ -16,7 +16,7 @@ class Pictures {
 public:
     explicit Pictures(const Catalogue* catalogue) : m_cat(catalogue) {}
 
-    // kind: "poster", "still", "banner", "avatar", "rank" or "guide"; none for an unknown picture.
+    // kind: "poster", "still", "banner", "avatar", "rank", "guide" or "invite"; none for an unknown picture.
     std::optional<QByteArray> jpeg(const QString& kind, qint64 id);
     void clear() { m_cache.clear(); }
 

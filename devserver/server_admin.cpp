@@ -75,6 +75,13 @@ HttpResponse ServerCore::serveAdmin(const HttpRequest& request)
         appStatus = status.toInt();
         return reply({{"ok", true}});
     }
+    if (post && action == QLatin1String("invite")) {
+        const QJsonValue force = body.value("force_bind_phone");
+        if (!force.isBool())
+            return bad(QStringLiteral("\"force_bind_phone\" must be a boolean"));
+        state.inviteForceBindPhone = force.toBool();
+        return reply({{"ok", true}});
+    }
     if (post && action == QLatin1String("ads")) {
         const QString path = body.value("path").toString();
         if (!ads.byPath.contains(path))

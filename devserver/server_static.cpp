@@ -54,7 +54,7 @@ HttpResponse ServerCore::serveStatic(const HttpRequest& request)
                            {"query", request.remote.toString()}});
     }
 
-    static const QRegularExpression picture(QStringLiteral("^/pic/(poster|still|banner|avatar|rank|guide)/([0-9]{1,12})\\.jpg$"));
+    static const QRegularExpression picture(QStringLiteral("^/pic/(poster|still|banner|avatar|rank|guide|invite)/([0-9]{1,12})\\.jpg$"));
     if (const auto m = picture.match(path); m.hasMatch()) {
         const auto bytes = pictures->jpeg(m.captured(1), m.captured(2).toLongLong());
         if (!bytes)

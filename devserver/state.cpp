@@ -76,6 +76,8 @@ void State::clear()
     m_lastHistoryId = 0;
     m_lastCommentId = 1000000;
     m_lastFavouriteId = 0;
+    m_lastInviteId = 0;
+    inviteForceBindPhone = false;
 }
 
 Account* State::accountForToken(const QByteArray& token)
@@ -98,6 +100,21 @@ Account* State::account(qint64 id)
 {
     const auto it = m_accounts.find(id);
     return it == m_accounts.end() ? nullptr : &*it;
+}
+
+QString State::inviteCodeOf(const Account& account)
+{
+    return QStringLiteral("VN") + QString::number(account.id, 36).toUpper();
+}
+
+Account* State::accountForInviteCode(const QString& code)
+{
+    const QString wanted = code.trimmed().toUpper();
+    if (!wanted.startsWith(QLatin1String("VN")))
+        return nullptr;
+    bool ok = false;
+    const qint64 id = wanted.mid(2).toLongLong(&ok, 36);
+    return ok ? account(id) : nullptr;
 }
 
 Account& State::createGuest(const QString& uid, const QDateTime& now)
@@ -136,11 +153,16 @@ QJsonObject State::toJson() const
         QJsonArray favourites;
         for (const Favourite& f : a.favourites)
             favourites.append(QJsonObject{{"id", f.id}, {"vod_id", f.vodId}, {"added", iso(f.added)}});
+        QJsonArray invites;
+        for (const InviteEntry& e : a.invites)
+            invites.append(QJsonObject{{"id", e.id}, {"invitee", e.inviteeId}, {"installed", iso(e.installed)},
+                                       {"cumulative", e.cumulative}, {"reward_days", e.rewardDays}});
         accounts.append(QJsonObject{{"id", a.id}, {"device_uid", a.deviceUid}, {"username", a.username},
                                     {"mobile", a.mobile}, {"country_code", a.countryCode}, {"avatar", a.avatar},
                                     {"created", iso(a.created)}, {"last_login", iso(a.lastLogin)},
                                     {"auto_skip", a.autoSkip}, {"auto_play_next", a.autoPlayNext},
-                                    {"history", history}, {"skips", skips}, {"favourites", favourites}});
+                                    {"history", history}, {"skips", skips}, {"favourites", favourites},
+                                    {"parent", a.parentId}, {"invites", invites}});
     }
     QJsonArray tokens;
     for (auto it = m_tokenDigests.constBegin(); it != m_tokenDigests.constEnd(); ++it)
@@ -156,7 +178,9 @@ QJsonObject State::toJson() const
             {"accounts", accounts},
             {"tokens", tokens},
             {"comments", comments},
-            {"last_favourite_id", m_lastFavouriteId}};
+            {"last_favourite_id", m_lastFavouriteId},
+            {"last_invite_id", m_lastInviteId},
+            {"invite_force_bind_phone", inviteForceBindPhone}};
 }
 
 void State::fromJson(const QJsonObject& o)
@@ -166,6 +190,8 @@ void State::fromJson(const QJsonObject& o)
     m_lastHistoryId = o.value("last_history_id").toInteger(0);
     m_lastCommentId = o.value("last_comment_id").toInteger(m_lastCommentId);
     m_lastFavouriteId = o.value("last_favourite_id").toInteger(0);
+    m_lastInviteId = o.value("last_invite_id").toInteger(0);
+    inviteForceBindPhone = o.value("invite_force_bind_phone").toBool(false);
     for (const QJsonValue& v : o.value("accounts").toArray()) {
         const QJsonObject j = v.toObject();
         Account a;
@@ -193,6 +219,12 @@ void State::fromJson(const QJsonObject& o)
         for (const QJsonValue& fv : j.value("favourites").toArray()) {
             const QJsonObject f = fv.toObject();
             a.favourites.append({f.value("id").toInteger(), f.value("vod_id").toInteger(), fromIso(f.value("added"))});
+        }
+        a.parentId = j.value("parent").toInteger();
+        for (const QJsonValue& iv : j.value("invites").toArray()) {
+            const QJsonObject e = iv.toObject();
+            a.invites.append({e.value("id").toInteger(), e.value("invitee").toInteger(), fromIso(e.value("installed")),
+                              e.value("cumulative").toInteger(), e.value("reward_days").toInteger()});
         }
         if (a.id > 0)
             m_accounts.insert(a.id, a);

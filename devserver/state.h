@@ -34,6 +34,15 @@ struct Favourite {
     QDateTime added;
 };
 
+// One viewer who bound an account's invite code.
+struct InviteEntry {
+    qint64 id = 0;
+    qint64 inviteeId = 0;
+    QDateTime installed;
+    qint64 cumulative = 0; // invitations of the parent up to and including this one
+    qint64 rewardDays = 0; // ad-free days this invitation completed, 0 when none
+};
+
 struct Account {
     qint64 id = 0;
     QString deviceUid;
@@ -48,6 +57,8 @@ struct Account {
     QList<HistoryEntry> history;     // newest first, one per title
     QMap<qint64, SkipPoints> skips;  // the viewer's own points per title
     QList<Favourite> favourites;     // newest first, one per title
+    qint64 parentId = 0;             // the account whose invite code this one bound; 0 when none
+    QList<InviteEntry> invites;      // those who bound this account's code, newest first
 };
 
 struct UserComment {
@@ -80,6 +91,12 @@ public:
     qint64 nextFavouriteId() { return ++m_lastFavouriteId; }
     QList<UserComment>& comments() { return m_comments; }
     [[nodiscard]] int accountCount() const { return int(m_accounts.size()); }
+    // Invite codes are derived from the account id, so they need no storage of their own.
+    [[nodiscard]] static QString inviteCodeOf(const Account& account);
+    [[nodiscard]] Account* accountForInviteCode(const QString& code);
+    qint64 nextInviteId() { return ++m_lastInviteId; }
+    // Whether binding a code asks for a bound phone first (the invite info's "force_bind_phone").
+    bool inviteForceBindPhone = false;
 
 private:
     [[nodiscard]] QJsonObject toJson() const;
@@ -93,6 +110,7 @@ private:
     qint64 m_lastHistoryId = 0;
     qint64 m_lastCommentId = 1000000;
     qint64 m_lastFavouriteId = 0;
+    qint64 m_lastInviteId = 0;
 };
 
 } // namespace vesnor::devserver

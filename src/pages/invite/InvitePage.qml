@@ -1,6 +1,15 @@
 import QtQuick
+import Vesnor.Pages
 
-// Content page of the root frame; its view arrives with its feature.
+// The invite page of the root frame. Its controller is registered with the frame and re-initialised
+// on each visit; its view (InviteContent) is built when the page is first shown or after the first
+// frame.
 Item {
     objectName: "invite"
+
+    readonly property var controller: InviteController
+
+    DeferredContent {
+        source: "InviteContent.qml"
+    }
 }

@@ -129,6 +129,13 @@ Rectangle {
         function onLanguageDialogRequested() { languageDialog.ensure().show() }
     }
 
+    // The invitation share dialog.
+    DeferredContent {
+        z: 180
+        shown: InviteQrAlert.isOpen
+        source: "../invite/InviteQrAlert.qml"
+    }
+
     // Alerts asked for before the host is built appear as soon as it is.
     DeferredContent {
         z: 200

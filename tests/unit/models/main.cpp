@@ -12,11 +12,12 @@ std::unique_ptr<QObject> makePlaybackRecordTests();
 std::unique_ptr<QObject> makeWatchHistoryRecordTests();
 std::unique_ptr<QObject> makeJsonWriterTests();
 std::unique_ptr<QObject> makeCollectionRecordTests();
+std::unique_ptr<QObject> makeInviteRecordTests();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return vesnor::test::runTestClasses({makeReadingRuleTests, makeCategoryTests, makeCatalogueTests,
                                          makePlaybackRecordTests, makeWatchHistoryRecordTests, makeJsonWriterTests,
-                                         makeCollectionRecordTests},
+                                         makeCollectionRecordTests, makeInviteRecordTests},
                                         argc, argv);
 }
