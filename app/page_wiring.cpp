@@ -3,6 +3,8 @@
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
+#include "pages/account/account_controller.h"
+#include "pages/auth/auth_page.h"
 #include "pages/category/category_controller.h"
 #include "pages/discover/discover_controller.h"
 #include "pages/history/history_controller.h"
@@ -60,22 +62,28 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
                      &CategoryController::showChannel);
 }
 
+void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog) {
+    QObject::connect(&toolBar, &ToolBarController::signInRequested, &dialog, &AuthPage::show);
+}
+
 void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
-    Registry::put(std::make_unique<ToolBarController>(nullptr));
+    auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
     auto* sideBar = Registry::put(std::make_unique<SideBarController>(nullptr));
     // The content pages in the frame's order: discover, the channel page, the video player, ...,
-    // the account page, whose slot holds the watch history.
+    // the account page (with the watch history, its first tab), ...
     Registry::put(std::make_unique<DiscoverController>(nullptr));
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
+    Registry::put(std::make_unique<AccountController>(nullptr));
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
+    connectSignInRequests(*toolBar, *AuthPage::instance());
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
 }
 

@@ -3,9 +3,11 @@
 namespace vesnor {
 
 class ApiProvider;
+class AuthPage;
 class CategoryController;
 class RootController;
 class SideBarController;
+class ToolBarController;
 
 // An expired sign-in of a phone user takes the viewer to the side bar's first channel (the channel
 // page when the side bar has none), with the account page's visits gone from the history.
@@ -14,6 +16,9 @@ void connectScreenToRequests(ApiProvider& requests, RootController& root, SideBa
 // The side bar's selected channel is the one the channel page shows and the one the root frame
 // hands the player pages as the channel being browsed.
 void connectChannelSelection(SideBarController& sideBar, RootController& root, CategoryController& channelPage);
+
+// What the tool bar asks of a guest that needs a bound phone opens the sign-in dialog.
+void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

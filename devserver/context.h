@@ -42,6 +42,8 @@ struct Context {
     Links links;
     QList<ClipSpec> clips;
     mutable QHash<int, QByteArray> categoryCache; // channel pid -> ready envelope
+    QString smsCode;                              // the code every SMS "sends"
+    QString copyright;                            // the page footer's text
 
     void changed() const { state->save(); }
 };
@@ -52,5 +54,6 @@ void registerPlayerRoutes(ApiRouter& router, Context& ctx);
 void registerAccountRoutes(ApiRouter& router, Context& ctx);
 void registerHistoryRoutes(ApiRouter& router, Context& ctx);
 void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
+void registerAuthRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver
