@@ -3,6 +3,8 @@
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
+#include "pages/account/account_controller.h"
+#include "pages/auth/auth_page.h"
 #include "pages/category/category_controller.h"
 #include "pages/collection/collection_controller.h"
 #include "pages/discover/discover_controller.h"
@@ -72,18 +74,23 @@ void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar) {
                      [&invites, &toolBar] { toolBar.setInviteOffered(invites.inviteAdFreeEnabled()); });
 }
 
+void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog) {
+    QObject::connect(&toolBar, &ToolBarController::signInRequested, &dialog, &AuthPage::show);
+}
+
 void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
     auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
     auto* sideBar = Registry::put(std::make_unique<SideBarController>(nullptr));
     // The content pages in the frame's order: discover, the channel page, the video player, ...,
-    // the account page, whose slot holds the watch history.
+    // the account page (with the watch history, its first tab), ...
     Registry::put(std::make_unique<DiscoverController>(nullptr));
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
     Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
     Registry::put(std::make_unique<InviteController>(nullptr));
+    Registry::put(std::make_unique<AccountController>(nullptr));
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
     // The dialogs above the frame.
@@ -93,6 +100,7 @@ void registerRootFrame() {
 
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);
+    connectSignInRequests(*toolBar, *AuthPage::instance());
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
 }
 

@@ -3,11 +3,13 @@
 namespace vesnor {
 
 class ApiProvider;
+class AuthPage;
 class CategoryController;
 class InviteStore;
 class ToolBarController;
 class RootController;
 class SideBarController;
+class ToolBarController;
 
 // An expired sign-in of a phone user takes the viewer to the side bar's first channel (the channel
 // page when the side bar has none), with the account page's visits gone from the history.
@@ -19,6 +21,8 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
 
 // The tool bar's and the profile header's invite buttons show while the account's invite offer is on.
 void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar);
+// What the tool bar asks of a guest that needs a bound phone opens the sign-in dialog.
+void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

@@ -43,6 +43,8 @@ struct Context {
     Links links;
     QList<ClipSpec> clips;
     mutable QHash<int, QByteArray> categoryCache; // channel pid -> ready envelope
+    QString smsCode;                              // the code every SMS "sends"
+    QString copyright;                            // the page footer's text
 
     void changed() const { state->save(); }
 };
@@ -55,5 +57,6 @@ void registerHistoryRoutes(ApiRouter& router, Context& ctx);
 void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 void registerCollectRoutes(ApiRouter& router, Context& ctx);
 void registerInviteRoutes(ApiRouter& router, Context& ctx);
+void registerAuthRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

@@ -89,6 +89,8 @@ bool ServerCore::start(QString* error)
     context.ads = &ads;
     context.links.http = QStringLiteral("http://127.0.0.1:%1").arg(httpPort);
     context.clips = clips;
+    context.smsCode = options.smsCode;
+    context.copyright = options.copyright;
     registerCatalogueRoutes(router, context);
     registerBrowseRoutes(router, context);
     registerPlayerRoutes(router, context);
@@ -97,6 +99,7 @@ bool ServerCore::start(QString* error)
     registerTelemetryRoutes(router, context);
     registerCollectRoutes(router, context);
     registerInviteRoutes(router, context);
+    registerAuthRoutes(router, context);
 
     // Media are the same for every data folder: with a cache folder given they are made once there.
     const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;

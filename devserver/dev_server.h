@@ -30,6 +30,10 @@ struct DevServerOptions {
     // What an HTTP request to "/__admin/" must carry in its "X-Admin-Key" header. Empty: a random
     // key made at start (adminKey() tells it; the command-line server prints it).
     QString adminKey;
+    // The code "/Mobile/generate" pretends to send by SMS (it prints it to the log), and the only one
+    // "/Mobile/signIn" accepts.
+    QString smsCode = QStringLiteral("123456");
+    QString copyright = QStringLiteral("© 2025 Vesnor 本地测试后台 · 仅供开发与演示使用");
 };
 
 // One request as received, for assertions in tests.

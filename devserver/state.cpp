@@ -90,8 +90,17 @@ Account* State::accountForToken(const QByteArray& token)
 
 Account* State::accountForDevice(const QString& uid)
 {
+    // Once a phone is bound the account is the phone's; the device signs up a new guest.
     for (Account& a : m_accounts)
-        if (a.deviceUid == uid)
+        if (a.deviceUid == uid && a.mobile.isEmpty())
+            return &a;
+    return nullptr;
+}
+
+Account* State::accountForMobile(const QString& countryCode, const QString& mobile)
+{
+    for (Account& a : m_accounts)
+        if (!a.mobile.isEmpty() && a.mobile == mobile && a.countryCode == countryCode)
             return &a;
     return nullptr;
 }

@@ -80,11 +80,14 @@ public:
     void clear();
 
     [[nodiscard]] Account* accountForToken(const QByteArray& token);
+    // The device's guest: the account made for that device, as long as no phone is bound to it.
     [[nodiscard]] Account* accountForDevice(const QString& uid);
     [[nodiscard]] Account* account(qint64 id);
     Account& createGuest(const QString& uid, const QDateTime& now);
     // A new token for the account; older ones stay valid (several devices or restarts).
     QString issueToken(Account& account, const QDateTime& now);
+    // The account bound to this phone ("+852", "51234567"), if any.
+    [[nodiscard]] Account* accountForMobile(const QString& countryCode, const QString& mobile);
 
     qint64 nextHistoryId() { return ++m_lastHistoryId; }
     qint64 nextCommentId() { return ++m_lastCommentId; }

@@ -1,6 +1,7 @@
 #include "api/api_logger.h"
 
 #include "api/api_logging.h"
+#include "core/secret_keys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,21 +40,21 @@ void emitLine(const QString& line) {
         qCDebug(lcApi).noquote() << line;
 }
 
-QJsonValue maskTokens(const QJsonValue& value) {
+QJsonValue maskSecrets(const QJsonValue& value) {
     if (value.isObject()) {
         QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it.key().compare(QLatin1String("token"), Qt::CaseInsensitive) == 0)
+            if (isSecretKey(it.key()))
                 it.value() = kMask;
             else
-                it.value() = maskTokens(it.value());
+                it.value() = maskSecrets(it.value());
         }
         return object;
     }
     if (value.isArray()) {
         QJsonArray array = value.toArray();
         for (auto it = array.begin(); it != array.end(); ++it)
-            *it = maskTokens(*it);
+            *it = maskSecrets(*it);
         return array;
     }
     return value;
@@ -74,7 +75,7 @@ void ApiLogger::setOutput(Output output) {
 QString ApiLogger::maskedHeaders(const QMap<QString, QString>& headers) {
     QStringList parts;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        const bool secret = it.key().compare(QLatin1String("token"), Qt::CaseInsensitive) == 0;
+        const bool secret = isSecretKey(it.key());
         parts << it.key() + QStringLiteral(": ") + (secret ? kMask : it.value());
     }
     return parts.join(QStringLiteral(", "));
@@ -89,7 +90,7 @@ QString ApiLogger::maskedBody(const QByteArray& body) {
     if (parseError.error != QJsonParseError::NoError || document.isNull())
         return QStringLiteral("<%1 bytes, not JSON>").arg(body.size());
     const QJsonValue masked =
-        maskTokens(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+        maskSecrets(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
     QString text = jsonValueText(masked);
     if (text.size() > kBodyLimit)
         text = text.left(kBodyLimit) + QStringLiteral("… (%1 bytes)").arg(body.size());

@@ -9,8 +9,8 @@
 
 namespace vesnor {
 
-// Prints each backend call and its outcome in debug builds. The sign-in token never appears: the
-// "token" header's value and every "token" member of a JSON body are masked.
+// Prints each backend call and its outcome in debug builds. The sign-in token and the SMS code never
+// appear: the "token" header's value and every "token" or "passcode" member of a JSON body are masked.
 class ApiLogger {
 public:
     using Output = std::function<void(const QString& line)>;

@@ -1,6 +1,7 @@
 #include "models/sensor_event.h"
 
 #include "core/errors.h"
+#include "core/secret_keys.h"
 #include "models/json_read.h"
 
 #include <QJsonDocument>
@@ -161,7 +162,7 @@ QJsonValue withoutSecret(const QJsonValue& value, const QString& token) {
     if (value.isObject()) {
         QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it.key().compare(QLatin1String("token"), Qt::CaseInsensitive) == 0)
+            if (isSecretKey(it.key()))
                 it.value() = kMask;
             else
                 it.value() = withoutSecret(it.value(), token);

@@ -54,7 +54,8 @@ struct DecodedCrashFile {
 [[nodiscard]] DecodedCrashFile decodeCrashFile(const QByteArray& text);
 
 // The sign-in token must never leave the client inside an event or a crash record: every member
-// named "token" is masked and every occurrence of the token's value in a text is replaced.
+// named "token" (or "passcode", the SMS code of a phone sign-in) is masked and every occurrence of
+// the token's value in a text is replaced.
 [[nodiscard]] QJsonValue withoutSecret(const QJsonValue& value, const QString& token);
 [[nodiscard]] QString withoutSecret(const QString& text, const QString& token);
 

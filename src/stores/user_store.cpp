@@ -7,6 +7,7 @@
 #include "services/localization_service.h"
 #include "storage/storage_service.h"
 #include "stores/token_listener.h"
+#include "utils/parse_utils.h"
 
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -68,6 +69,11 @@ void UserStore::_follow(AccountPart part, QObject* owner, AccountData* data) {
     m_parts.at(static_cast<std::size_t>(part)) = Follower{owner, data};
 }
 
+QCoro::Task<> UserStore::syncPart(AccountPart part) {
+    const Follower follower = m_parts.at(static_cast<std::size_t>(part));
+    co_await runPart(QStringLiteral("同步账户数据 (%1) ").arg(partName(part)), follower.owner, follower.data, false);
+}
+
 QString UserStore::partName(AccountPart part) {
     switch (part) {
     case AccountPart::collect:
@@ -107,6 +113,14 @@ QUrl UserStore::avatarUrl() const {
     return m_avatar.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/") + m_avatar);
 }
 
+QUrl UserStore::pictureUrl() const {
+    if (m_userInfo.pic) {
+        if (const std::optional<QString> url = ParseUtils::parseHttpUrl(*m_userInfo.pic))
+            return QUrl(*url);
+    }
+    return avatarUrl();
+}
+
 QString UserStore::displayUsernameText() const {
     return m_displayUsername;
 }
@@ -127,6 +141,7 @@ void UserStore::_setUserInfo(const User& user) {
         return;
     m_userInfo = user;
     Q_EMIT userInfoChanged();
+    Q_EMIT pictureUrlChanged();
     _refreshDisplayUsername();
 }
 
@@ -143,6 +158,7 @@ void UserStore::_setAvatar(const QString& avatar) {
         return;
     m_avatar = avatar;
     Q_EMIT avatarChanged();
+    Q_EMIT pictureUrlChanged();
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------

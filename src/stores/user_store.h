@@ -61,6 +61,10 @@ public:
         _follow(part, &data, &data);
     }
 
+    // Runs one part's sync on its own (the account page refreshes the invite info this way); nothing
+    // when no part of that kind follows the session.
+    QCoro::Task<> syncPart(AccountPart part);
+
     // No default argument: Qt 6.4 would otherwise build QML's singleton with this constructor
     // instead of asking create() for the registered instance.
     explicit UserStore(QObject* parent);
@@ -83,6 +87,11 @@ public:
     [[nodiscard]] QString avatar() const { return m_avatar; }
     Q_PROPERTY(QUrl avatarUrl READ avatarUrl NOTIFY avatarChanged)
     [[nodiscard]] QUrl avatarUrl() const;
+
+    // The profile picture when the backend's address is a usable http(s) one, otherwise the avatar
+    // chosen for this installation.
+    Q_PROPERTY(QUrl pictureUrl READ pictureUrl NOTIFY pictureUrlChanged)
+    [[nodiscard]] QUrl pictureUrl() const;
 
     // A phone-bound account; false for a guest.
     Q_PROPERTY(bool isUser READ isUser NOTIFY userInfoChanged)
@@ -124,6 +133,7 @@ Q_SIGNALS:
     void userInfoChanged();
     void displayUsernameChanged();
     void avatarChanged();
+    void pictureUrlChanged();
 
 private:
     void _setToken(const QString& token);

@@ -143,6 +143,13 @@ Rectangle {
         source: "qrc:/qt/qml/Vesnor/Widgets/AlertHost.qml"
     }
 
+    // The sign-in dialog, above everything but the loading overlay and its messages.
+    DeferredContent {
+        z: 260
+        shown: AuthPage.isOpen
+        source: "../auth/AuthDialog.qml"
+    }
+
     DeferredContent {
         z: 300
         shown: Loading.visible

@@ -15,6 +15,10 @@ DropdownFrame {
     height: 130
     radius: 8
 
+    // The profile is loaded each time the card opens: a guest's is never loaded at start.
+    onVisibleChanged: if (visible) UserStore.reloadUserInfo()
+    Component.onCompleted: if (visible) UserStore.reloadUserInfo()
+
     HoverHandler {
         onHoveredChanged: ToolBarController.onProfileCardHovered(hovered)
     }
@@ -47,7 +51,7 @@ DropdownFrame {
             anchors.verticalCenter: parent.verticalCenter
             CircleNetworkImage {
                 radius: 20
-                source: (card.user && card.user.pic) || UserStore.avatarUrl
+                source: UserStore.pictureUrl
             }
             Column {
                 spacing: 6
@@ -89,6 +93,7 @@ DropdownFrame {
         width: parent.width - 32
         height: card.height - y
         PlainText {
+            objectName: "profileLoginBindText"
             anchors.verticalCenter: parent.verticalCenter
             text: UserStore.isUser ? qsTr("登出") : qsTr("登录/绑定手机号")
             color: rowHover.hovered ? Theme.accent : "white"

@@ -1,0 +1,215 @@
+#include "shell.h"
+
+#include "core/app_options.h"
+#include "core/registry.h"
+#include "devserver/dev_server.h"
+#include "pages/account/account_controller.h"
+#include "pages/auth/auth_page.h"
+#include "pages/root/root_controller.h"
+#include "stores/user_store.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(Vesnor_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
+
+using namespace vesnor;
+
+// A guest opens the profile card, binds a phone in the sign-in dialog, looks at the account page and
+// logs out again, in the real window against the demo backend.
+class TestUiAccount : public QObject {
+    Q_OBJECT
+
+    test::TempProfile m_profile;
+    std::unique_ptr<Shell> m_shell;
+
+    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+        if (from->objectName() == name)
+            return from;
+        for (auto* child : from->childItems()) {
+            if (auto* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The item drawn on top at a point of the scene (see-through containers do not count).
+    static QQuickItem* topmostAt(QQuickItem* from, const QPointF& scenePoint) {
+        if (!from->isVisible() || from->opacity() <= 0)
+            return nullptr;
+        QList<QQuickItem*> children = from->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (auto* found = topmostAt(*it, scenePoint))
+                return found;
+        }
+        const QPointF local = from->mapFromScene(scenePoint);
+        const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < from->width() && local.y() < from->height();
+        return inside && (from->flags() & QQuickItem::ItemHasContents) ? from : nullptr;
+    }
+
+    QQuickItem* item(const char* name) const {
+        return findItem(m_shell->window()->contentItem(), QLatin1String(name));
+    }
+
+    // Visible, inside the window, and what the viewer sees at its centre is it or a part of it.
+    void verifyDrawn(QQuickItem* target) const {
+        QVERIFY(target);
+        QVERIFY(target->isVisible());
+        auto* window = m_shell->window();
+        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(rect), qPrintable(target->objectName()));
+        QQuickItem* top = topmostAt(window->contentItem(), rect.center());
+        QVERIFY2(top && (top == target || target->isAncestorOf(top)),
+                 qPrintable(target->objectName() + " is covered by " + (top ? top->objectName() : QString("nothing"))));
+    }
+
+    QPoint centreOf(QQuickItem* target) const {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
+    void click(const char* name) {
+        auto* target = item(name);
+        QVERIFY2(target && target->isVisible(), name);
+        QTest::mouseClick(m_shell->window(), Qt::LeftButton, {}, centreOf(target));
+    }
+
+    void type(const char* field, const QString& text) {
+        click(field);
+        QTest::keyClicks(m_shell->window(), text);
+    }
+
+    void openProfileCard() {
+        auto* window = m_shell->window();
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, centreOf(item("profileButton")));
+        QTRY_VERIFY(item("profileCard") && item("profileCard")->isVisible());
+    }
+
+    void screenshot(const QString& name) const {
+        QDir().mkpath(QStringLiteral(VESNOR_SCREENSHOT_DIR));
+        QTest::qWait(300); // let animations settle
+        const QImage image = m_shell->window()->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(QStringLiteral(VESNOR_SCREENSHOT_DIR "/%1.png").arg(name)));
+    }
+
+    QString textOf(const char* name) const {
+        auto* target = item(name);
+        return target ? target->property("text").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run through scripts/test.sh)");
+        AppOptions options;
+        options.demo = true;
+        options.profile = m_profile.path();
+        AppOptionsHolder::set(options);
+        m_shell = std::make_unique<Shell>();
+        m_shell->setDemoMedia(false);
+        QString error;
+        QVERIFY2(m_shell->start(&error), qPrintable(error));
+        QVERIFY(test::await(m_shell->ready()));
+        QTRY_VERIFY(m_shell->window()->isVisible());
+        QTRY_VERIFY(!UserStore::to()->token().isEmpty());
+    }
+
+    void cleanupTestCase() {
+        if (m_shell)
+            m_shell->shutdown();
+    }
+
+    void guestBindsAPhoneAndLogsOutAgain() {
+        // The card loads the guest's profile and shows the guest form, not a placeholder.
+        openProfileCard();
+        QTRY_VERIFY(!UserStore::to()->isUserLoading());
+        QTRY_VERIFY(!textOf("profileName").isEmpty());
+        QCOMPARE(textOf("profileLoginBindText"), QStringLiteral("登录/绑定手机号"));
+        screenshot(QStringLiteral("account_card_guest"));
+
+        // Its sign-in row opens the dialog over everything.
+        click("profileLoginBind");
+        QTRY_VERIFY(AuthPage::instance()->isOpen());
+        QTRY_VERIFY(item("loginPage"));
+        auto* dialog = item("authDialog");
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->size(), QSizeF(540, 420));
+        verifyDrawn(dialog);
+        QVERIFY(!item("profileCard")->isVisible());
+
+        // Too short a number: the warning and no login.
+        type("loginPhone", QStringLiteral("1234567"));
+        QTRY_VERIFY(item("loginPhoneWarning")->isVisible());
+        type("loginPhone", QStringLiteral("8901"));
+        QTRY_VERIFY(!item("loginPhoneWarning")->isVisible());
+        click("loginGetCode");
+        QTRY_COMPARE(textOf("loginGetCodeText"), QStringLiteral("59s"));
+        type("loginCode", QStringLiteral("123456"));
+        QTRY_VERIFY(item("loginButton")->isEnabled());
+        screenshot(QStringLiteral("account_login_dialog"));
+
+        // A press beside the card does not close it.
+        QTest::mouseClick(m_shell->window(), Qt::LeftButton, {}, QPoint(40, 400));
+        QVERIFY(AuthPage::instance()->isOpen());
+
+        click("loginButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!AuthPage::instance()->isOpen(), 5000);
+        QTRY_VERIFY(UserStore::to()->isUser());
+        QVERIFY(!dialog->isVisible());
+
+        openProfileCard();
+        QTRY_COMPARE(textOf("profileLoginBindText"), QStringLiteral("登出"));
+        QTRY_VERIFY(textOf("profileName").contains(QStringLiteral("8901")));
+        screenshot(QStringLiteral("account_card_user"));
+        QTest::mouseMove(m_shell->window(), QPoint(700, 500));
+
+        // "看过" opens the account page on the watch history.
+        click("historyButton");
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::account));
+        QCOMPARE(AccountController::to()->currentTab(), int(AccountTab::history));
+        QTRY_VERIFY(item("accountContent") && item("accountContent")->isVisible());
+        verifyDrawn(item("profileHeader"));
+        QTRY_VERIFY(!AccountController::to()->footer().isEmpty());
+        QTRY_VERIFY(item("accountFooter")->isVisible());
+        QCOMPARE(textOf("profileHeaderAccountText"), QStringLiteral("登出"));
+        QVERIFY(item("accountHistoryTab")->isVisible());
+        screenshot(QStringLiteral("account_page_user"));
+
+        // Logging out goes back to the device's guest.
+        click("profileHeaderAccountButton");
+        QTRY_VERIFY(!UserStore::to()->isUser());
+        QTRY_VERIFY(!UserStore::to()->token().isEmpty());
+        QTRY_VERIFY(!UserStore::to()->isUserLoading());
+        QTRY_COMPARE(textOf("profileHeaderAccountText"), QStringLiteral("登录"));
+        QVERIFY(item("profileHeaderBind")->isVisible());
+        screenshot(QStringLiteral("account_page_guest"));
+
+        // A guest's favourites tab asks for a phone and stays on the history.
+        click("accountTab1");
+        QTRY_VERIFY(AuthPage::instance()->isOpen());
+        QCOMPARE(AccountController::to()->currentTab(), int(AccountTab::history));
+        click("authClose");
+        QTRY_VERIFY(!AuthPage::instance()->isOpen());
+    }
+};
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestUiAccount test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_ui_account.moc"
