@@ -93,14 +93,14 @@ Rectangle {
         anchors.right: parent.right
         visible: AccountController.footer.length > 0
         height: visible ? Math.min(130, footerText.implicitHeight + 24) : 0
+        clip: true
         PlainText {
             id: footerText
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 12
             width: parent.width - 50
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            maximumLineCount: 5
-            elide: Text.ElideRight
             text: AccountController.footer
             color: Theme.textMuted
             font.family: Theme.fontFamily

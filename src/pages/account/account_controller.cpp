@@ -104,6 +104,12 @@ void AccountController::onLogout() {
         detach(user->logout());
 }
 
+void AccountController::onTokenChanged() {
+    auto* root = Registry::tryFind<RootController>();
+    if (root && root->currentIndex() == int(RootPageIndex::account))
+        detach(UserStoreMixin::reloadUserInfo());
+}
+
 void AccountController::onTokenCleared() { _setCurrentTab(AccountTab::history); }
 
 QCoro::Task<> AccountController::_fetchFooter() {

@@ -76,6 +76,9 @@ Q_SIGNALS:
     void footerChanged();
 
 protected:
+    // A new guest's profile is not loaded by its sign-up: while the page is on screen it loads it, so
+    // the header does not stay a placeholder after a logout.
+    void onTokenChanged() override;
     void onTokenCleared() override;
 
 private:

@@ -2,10 +2,14 @@
 
 #include "core/app_options.h"
 #include "core/registry.h"
+#include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
 #include "pages/root/root_controller.h"
+#include "player/play_request.h"
+#include "stores/collect_store.h"
+#include "stores/invite_store.h"
 #include "stores/user_store.h"
 
 #include "test_support.h"
@@ -14,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -86,7 +91,8 @@ class TestUiAccount : public QObject {
 
     void type(const char* field, const QString& text) {
         click(field);
-        QTest::keyClicks(m_shell->window(), text);
+        for (const QChar c : text)
+            QTest::keyClick(m_shell->window(), c.toLatin1());
     }
 
     void openProfileCard() {
@@ -174,6 +180,42 @@ private Q_SLOTS:
         QTRY_VERIFY(textOf("profileName").contains(QStringLiteral("8901")));
         screenshot(QStringLiteral("account_card_user"));
         QTest::mouseMove(m_shell->window(), QPoint(700, 500));
+
+        // A film favourited from the player shows under "收藏".
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        const auto film = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(),
+                                       [](const auto& title) { return title.typeId == devserver::Film; });
+        QVERIFY(film != catalogue.titles.cend());
+        const QString filmId = QString::number(film->id);
+        PlayRequest request;
+        request.vodId = filmId;
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QTRY_VERIFY_WITH_TIMEOUT(item("collectButton") && item("collectButton")->isVisible(), 10000);
+        verifyDrawn(item("collectButton"));
+        QVERIFY(!CollectStore::to()->isCollected(filmId));
+        click("collectButton");
+        QTRY_VERIFY(CollectStore::to()->isCollected(filmId));
+        screenshot(QStringLiteral("account_player_favourite"));
+
+        click("collectionButton");
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::account));
+        QTRY_COMPARE(AccountController::to()->currentTab(), int(AccountTab::collection));
+        QTRY_VERIFY(item("collectionItem") && item("collectionItem")->isVisible());
+        verifyDrawn(item("collectionName"));
+        QCOMPARE(textOf("collectionName"), film->name);
+        // The user's header shows the invite code and the QR code.
+        QTRY_VERIFY(item("myQrCode") && item("myQrCode")->isVisible());
+        QTRY_VERIFY(item("inviteCodeRow") && item("inviteCodeRow")->isVisible());
+        screenshot(QStringLiteral("account_page_favourites"));
+
+        // The invite page of a user: counters, code input and records.
+        click("inviteButton");
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::invite));
+        QTRY_VERIFY(item("invitedTotal") && item("invitedTotal")->isVisible());
+        verifyDrawn(item("inviteCodeInput"));
+        screenshot(QStringLiteral("account_invite_user"));
 
         // "看过" opens the account page on the watch history.
         click("historyButton");
