@@ -186,37 +186,27 @@ QCoro::Task<> CollectStore::reloadCollectDataByType(CollectType type) {
 // ---- adding and removing ----------------------------------------------------------------------
 
 QCoro::Task<bool> CollectStore::addCollect(std::optional<QString> type, qint64 vodId) {
-    QPointer<CollectStore> guard(this);
-    Loading::show();
-    CallStatus status;
-    try {
-        auto request = m_client.add(type, vodId);
-        status = co_await std::move(request);
-    } catch (const std::exception& e) {
-        status.message = QString::fromUtf8(e.what());
-    }
-    Loading::dismiss();
-    if (!status.isSuccess()) {
-        Loading::error(status.messageText());
-        co_return false;
-    }
-    Loading::toast(vesnor::tr(QStringLiteral("已添加收藏")));
-    if (const auto kind = collectTypeOfText(type); kind && guard)
-        co_await reloadCollectDataByType(*kind);
-    co_return true;
+    return _change([this, type, vodId] { return m_client.add(type, vodId); },
+                   vesnor::tr(QStringLiteral("已添加收藏")), type);
 }
 
 QCoro::Task<bool> CollectStore::removeCollect(std::optional<QString> type, qint64 vodId) {
     const auto found = std::find_if(m_all.cbegin(), m_all.cend(),
                                      [vodId](const CollectionList& c) { return c.vodId == vodId; });
     if (found == m_all.cend() || !found->id)
-        co_return false;
+        return [] () -> QCoro::Task<bool> { co_return false; }();
     const qint64 recordId = *found->id;
+    return _change([this, recordId] { return m_client.remove(recordId); },
+                   vesnor::tr(QStringLiteral("已移除收藏")), type);
+}
+
+QCoro::Task<bool> CollectStore::_change(std::function<QCoro::Task<CallStatus>()> send, QString doneText,
+                                        std::optional<QString> type) {
     QPointer<CollectStore> guard(this);
     Loading::show();
     CallStatus status;
     try {
-        auto request = m_client.remove(recordId);
+        auto request = send();
         status = co_await std::move(request);
     } catch (const std::exception& e) {
         status.message = QString::fromUtf8(e.what());
@@ -226,7 +216,7 @@ QCoro::Task<bool> CollectStore::removeCollect(std::optional<QString> type, qint6
         Loading::error(status.messageText());
         co_return false;
     }
-    Loading::toast(vesnor::tr(QStringLiteral("已移除收藏")));
+    Loading::toast(doneText);
     if (const auto kind = collectTypeOfText(type); kind && guard)
         co_await reloadCollectDataByType(*kind);
     co_return true;

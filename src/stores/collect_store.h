@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QJSEngine;
@@ -94,6 +95,10 @@ private:
     void _setKind(CollectType type, QList<CollectionList> list);
     void _rebuildAll();
     void _changed();
+    // An add or a delete under the loading overlay: the server's message when it refuses, otherwise
+    // the done text and the kind the type text names reloaded.
+    QCoro::Task<bool> _change(std::function<QCoro::Task<CallStatus>()> send, QString doneText,
+                              std::optional<QString> type);
 
     CollectClient m_client;
     std::array<QList<CollectionList>, kCollectKinds.size()> m_lists;

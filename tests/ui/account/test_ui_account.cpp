@@ -12,6 +12,7 @@
 #include "stores/invite_store.h"
 #include "stores/user_store.h"
 
+#include "quick_scene.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
 using namespace vesnor;
+using vesnor::test::findItem;
+using vesnor::test::topmostAt;
 
 // A guest opens the profile card, binds a phone in the sign-in dialog, looks at the account page and
 // logs out again, in the real window against the demo backend.
@@ -37,31 +40,6 @@ class TestUiAccount : public QObject {
     test::TempProfile m_profile;
     std::unique_ptr<Shell> m_shell;
 
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (from->objectName() == name)
-            return from;
-        for (auto* child : from->childItems()) {
-            if (auto* found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    // The item drawn on top at a point of the scene (see-through containers do not count).
-    static QQuickItem* topmostAt(QQuickItem* from, const QPointF& scenePoint) {
-        if (!from->isVisible() || from->opacity() <= 0)
-            return nullptr;
-        QList<QQuickItem*> children = from->childItems();
-        std::stable_sort(children.begin(), children.end(),
-                         [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            if (auto* found = topmostAt(*it, scenePoint))
-                return found;
-        }
-        const QPointF local = from->mapFromScene(scenePoint);
-        const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < from->width() && local.y() < from->height();
-        return inside && (from->flags() & QQuickItem::ItemHasContents) ? from : nullptr;
-    }
 
     QQuickItem* item(const char* name) const {
         return findItem(m_shell->window()->contentItem(), QLatin1String(name));

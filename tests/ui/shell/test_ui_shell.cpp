@@ -28,6 +28,7 @@
 #include "stores/user_store.h"
 #include "utils/alert_utils.h"
 
+#include "quick_scene.h"
 #include "test_support.h"
 
 #include <QPointer>
@@ -53,6 +54,8 @@ Q_IMPORT_QML_PLUGIN(Vesnor_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 
 using namespace vesnor;
+using vesnor::test::findItem;
+using vesnor::test::topmostAt;
 
 class TestUiShell : public QObject {
     Q_OBJECT
@@ -95,34 +98,6 @@ class TestUiShell : public QObject {
         m_firstFrame.libraryLoaded = MpvLibrary::isLoaded();
     }
 
-    // Items made by loaders hang in the visual tree, not always in the object tree.
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (from->objectName() == name)
-            return from;
-        for (auto* child : from->childItems()) {
-            if (auto* found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    // The item drawn on top at a point of the scene: the last-painted visible item that draws
-    // something there, searched down to the leaves.
-    static QQuickItem* topmostAt(QQuickItem* from, const QPointF& scenePoint) {
-        if (!from->isVisible() || from->opacity() <= 0)
-            return nullptr;
-        QList<QQuickItem*> children = from->childItems();
-        std::stable_sort(children.begin(), children.end(),
-                         [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            if (auto* found = topmostAt(*it, scenePoint))
-                return found;
-        }
-        const QPointF local = from->mapFromScene(scenePoint);
-        const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < from->width() && local.y() < from->height();
-        // Only what draws something counts: a plain container is see-through.
-        return inside && (from->flags() & QQuickItem::ItemHasContents) ? from : nullptr;
-    }
 
     QQuickItem* item(const char* name) const {
         auto* found = findItem(m_shell->window()->contentItem(), QLatin1String(name));
