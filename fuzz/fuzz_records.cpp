@@ -11,9 +11,11 @@
 #include "fuzz_support.h"
 #include "models/category.h"
 #include "models/channel.h"
+#include "models/collection.h"
 #include "models/custom_video_config.h"
 #include "models/discover.h"
 #include "models/history.h"
+#include "models/invite.h"
 #include "models/location.h"
 #include "models/rank.h"
 #include "models/search.h"
@@ -76,6 +78,8 @@ const Reader kFamilies[] = {
     ANSWER(VodType),            STORED(SkipTag),              STORED(CustomVideoConfig),
     STORED(VideoHistory),       STORED(SensorEvent),          STORED(CrashEvent),
     ANSWER(CategoryVideo),      STORED(VodInfo),              ANSWER(DiscoverSection),
+    STORED(Collection),         STORED(CollectionList),       STORED(InviteInfo),
+    STORED(InviteRecord),       STORED(InviteRecordPagination),
 };
 
 } // namespace
