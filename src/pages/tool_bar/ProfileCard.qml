@@ -23,6 +23,18 @@ DropdownFrame {
         onHoveredChanged: ToolBarController.onProfileCardHovered(hovered)
     }
 
+    // The summary sits on the card's picture, which ends at the divider.
+    Image {
+        objectName: "profileBackground"
+        x: 1
+        y: 1
+        width: parent.width - 2
+        height: divider.y - 1
+        source: "qrc:/assets/profile/profile_bg.png"
+        fillMode: Image.Stretch
+        smooth: true
+    }
+
     // The account's summary; a placeholder while the profile is not known yet.
     Item {
         id: summary
