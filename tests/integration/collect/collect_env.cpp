@@ -42,6 +42,11 @@ void CollectEnv::becomePhoneUser() {
     QVERIFY(user->isUser());
 }
 
+void CollectEnv::waitForSignInSync() const {
+    QTRY_COMPARE(listedKinds().size(), 5);
+    QTRY_VERIFY(store()->version() > 0);
+}
+
 CollectStore* CollectEnv::store() {
     return CollectStore::to();
 }

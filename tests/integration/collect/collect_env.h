@@ -23,6 +23,9 @@ public:
     // Storage, configuration, the session (signed in as the device's guest unless told otherwise)
     // and the favourites store following it.
     void open(bool signIn = true);
+    // Until the sign-in's sync of the five kinds is out and its answers are in the store (a slow run, the
+    // sanitizer's, would otherwise see them land in the middle of the test).
+    void waitForSignInSync() const;
     // The signed-in guest gets a phone bound on the backend and its profile again: a phone user.
     void becomePhoneUser();
     [[nodiscard]] static CollectStore* store();

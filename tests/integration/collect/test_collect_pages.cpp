@@ -45,7 +45,7 @@ class TestCollectPages : public QObject {
     void phoneUser() {
         m_env.open();
         m_env.becomePhoneUser();
-        QTRY_COMPARE(m_env.listedKinds().size(), 5);
+        m_env.waitForSignInSync();
         QTest::qWait(50);
         m_env.server().clearRequests();
     }

@@ -126,7 +126,7 @@ private Q_SLOTS:
     void addAndRemoveAsPhoneUser() {
         m_env.open();
         m_env.becomePhoneUser();
-        QTRY_COMPARE(m_env.listedKinds().size(), 5); // the sign-in's sync is out
+        m_env.waitForSignInSync();
         auto* store = CollectEnv::store();
         const auto& film = m_env.titleOfKind(devserver::Film);
         const QString vodId = QString::number(film.id);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, type);
         m_env.open();
         m_env.becomePhoneUser();
-        QTRY_COMPARE(m_env.listedKinds().size(), 5); // the sign-in's sync is out
+        m_env.waitForSignInSync();
         m_env.server().clearRequests();
         const auto& film = m_env.titleOfKind(devserver::Film);
         QVERIFY(await(CollectEnv::store()->addCollect(type, film.id)));
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void refusalShowsTheServersMessage() {
         // A guest may not add: the backend's refusal is what the viewer reads, and nothing changes.
         m_env.open();
-        QTRY_COMPARE(m_env.listedKinds().size(), 5);
+        m_env.waitForSignInSync();
         const auto& film = m_env.titleOfKind(devserver::Film);
         QSignalSpy changed(CollectEnv::store(), &CollectStore::collectsChanged);
         QVERIFY(!await(CollectEnv::store()->addCollect(QStringLiteral("1"), film.id)));
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void lateAnswerForAGoneAccountChangesNothing() {
         QFETCH(bool, logout);
         m_env.open();
-        QTRY_COMPARE(m_env.listedKinds().size(), 5);
+        m_env.waitForSignInSync();
         auto* store = CollectEnv::store();
         answerKinds({{1, {11}}, {2, {21}}}, 400);
         auto sync = store->syncFromRemote();
