@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTextStream>
 
 #include <csignal>
@@ -74,6 +75,16 @@ class TestResume : public PlayerFixture {
         QTRY_VERIFY_WITH_TIMEOUT(engine()->duration() > 0, 15000);
         engine()->pause();
         QTRY_VERIFY(!engine()->playing());
+        // The engine may still report where playback stopped; tests that feed positions themselves
+        // start once it has been quiet for a moment (a slow run saw a late report land among them).
+        QSignalSpy reports(engine(), &VideoEngine::positionChanged);
+        for (int tries = 0; tries < 20; ++tries) {
+            reports.clear();
+            QTest::qWait(200);
+            if (reports.isEmpty())
+                break;
+        }
+        QVERIFY(reports.isEmpty());
     }
 
 private Q_SLOTS:
