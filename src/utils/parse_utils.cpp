@@ -153,6 +153,15 @@ std::optional<QString> ParseUtils::parseHttpUrlFully(const QString& input) {
     QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // An address of another kind ("ftp://...", "file:///...") is refused: with "https://" put in front,
+    // its scheme would only read as a host name with an empty port.
+    static const QRegularExpression namedScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    if (const auto match = namedScheme.match(text); match.hasMatch()) {
+        const QString scheme = match.captured(1);
+        if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
+            scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    }
     static const QRegularExpression whitespace(QStringLiteral("\\s"));
     text.replace(whitespace, QStringLiteral("%20"));
     if (text.startsWith(QLatin1String("//")))

@@ -90,6 +90,9 @@ private Q_SLOTS:
         QTest::newRow("blank") << "   " << "";
         QTest::newRow("surrounding blanks trimmed") << "  https://a.b/x \n" << "https://a.b/x";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("ftp") << "ftp://cdn.a.b/v.mp4" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("host with a port, no scheme") << "a.b:8080/x" << "https://a.b:8080/x";
         QTest::newRow("no host") << "https://" << "";
     }
     void parseHttpUrl() {
