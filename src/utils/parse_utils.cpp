@@ -119,9 +119,13 @@ qint64 ParseUtils::parseInt(const QJsonValue& value) {
     if (value.isDouble()) {
         const double d = value.toDouble();
         // Only a whole number is an integer; 1.5 sent as a number reads like the text "1.5" would.
-        if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return value.toInteger();
-        return 0;
+        if (d != std::trunc(d))
+            return 0;
+        // Qt keeps every 64-bit integer exactly, up to the largest, as the text of one reads; a whole
+        // number beyond that range is none.
+        constexpr qint64 outside = std::numeric_limits<qint64>::min();
+        const qint64 exact = value.toInteger(outside);
+        return exact != outside || d == static_cast<double>(outside) ? exact : 0;
     }
     const QString text = value.isUndefined() || value.isNull() ? QString() : textForm(value);
     bool ok = false;
