@@ -50,8 +50,8 @@ QJsonObject emptyShape(const QString& path) {
         return {{"ad_status", 0}, {"list", QJsonArray()}};
     if (path == kPlay)
         return {{"vodDetailPopData", QJsonArray()}, {"play", QJsonArray()}, {"stop", QJsonArray()}, {"card", QJsonArray()}};
-    if (path == kBars)
-        return {{"ad_info", QJsonValue::Null}};
+    if (path == kBars) // an empty banner rather than null: null would leave the last account's banner
+        return {{"ad_info", QJsonObject()}};
     return {{"videoSideData", QJsonArray()}};
 }
 
