@@ -48,6 +48,8 @@ struct PlayAd {
     std::optional<qint64> showNum;      // per-account show cap; 0 reads as absent (no cap)
 
     VESNOR_RECORD_DECLARE(PlayAd)
+    // The written form with its keys in the order the backend sends them.
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 // One ad of the start-up pop-up sequence.
@@ -62,6 +64,8 @@ struct ActivityAd {
     std::optional<qint64> showNum;
 
     VESNOR_RECORD_DECLARE(ActivityAd)
+    // The written form with its keys in the order the backend sends them.
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 // The banner under the player ("/Ad/barsPlayAdInfo"). Texts must be strings and "type" an integer;
@@ -84,6 +88,8 @@ struct ADInfo {
     std::optional<QString> webUrl;
 
     VESNOR_RECORD_DECLARE(ADInfo)
+    // The written form with its keys in the order the backend sends them.
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 // One side picture beside the player ("/Ad/videoSideInfo"). Integers must be integers and texts
@@ -112,6 +118,8 @@ struct VideoSideData {
     std::optional<qint64> type;
 
     VESNOR_RECORD_DECLARE(VideoSideData)
+    // The written form with its keys in the order the backend sends them.
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 // An ad engine finished its ad (completed or failed).

@@ -19,6 +19,7 @@ struct PlayAdConfig {
     QList<PlayAd> timesAd;   // "card"
 
     VESNOR_RECORD_DECLARE(PlayAdConfig)
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 // The start-up pop-ups ("/Ad/activityInfo").
@@ -27,6 +28,7 @@ struct ActivityAdConfig {
     QList<ActivityAd> list;
 
     VESNOR_RECORD_DECLARE(ActivityAdConfig)
+    [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;
 };
 
 } // namespace vesnor
