@@ -2,6 +2,8 @@
 
 #include "wiring.h"
 
+#include "build_config.h"
+
 #include "api/api_url.h"
 #include "core/app_paths.h"
 #include "core/registry.h"
@@ -10,9 +12,11 @@
 #include "platform/connectivity.h"
 #include "platform/keychain.h"
 #include "platform/process_control.h"
+#include "platform/url_opener.h"
 #include "platform/system_info.h"
 #include "platform/window_manager.h"
 #include "platform/window_rule.h"
+#include "services/ad_config_service.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
 #include "services/custom_video_config_service.h"
@@ -88,7 +92,14 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
             makeSystemInfo(), makeSystemClipboard(), makeSystemConnectivity(), makeSystemProcessControl()});
     });
     wireRequests();
-    // (4: the ad configuration service arrives with the ads.)
+    // The four ad requests are the first requests of a start-up; start-up waits for them only until
+    // the deadline, then the load finishes in the background.
+    co_await putInitialised<AdConfigService>([] {
+        AdConfigService::Options options;
+        options.startupDeadline = std::chrono::milliseconds(build::kAdStartupDeadlineMs);
+        return std::make_unique<AdConfigService>(
+            options, AdConfigService::Platform{makeSystemUrlOpener(), makeViewPictureCache()}, nullptr);
+    });
     co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
     co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
     // (7-8: the version check and the updater arrive with their features.)

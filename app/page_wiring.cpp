@@ -20,7 +20,9 @@
 #include "pages/video_player/video_player_controller.h"
 #include "platform/clipboard.h"
 #include "platform/save_file_dialog.h"
+#include "player/play_request.h"
 #include "player/player_services.h"
+#include "services/ad_config_service.h"
 #include "stores/invite_store.h"
 #include "utils/loading.h"
 
@@ -74,6 +76,22 @@ void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar) {
                      [&invites, &toolBar] { toolBar.setInviteOffered(invites.inviteAdFreeEnabled()); });
 }
 
+void connectAdTargets(AdConfigService& ads, RootController& root) {
+    QObject::connect(&ads, &AdConfigService::videoPlayerRequested, &root,
+                     [&root](const QString& id, const QString& name, const QString& entrance) {
+                         PlayRequest request;
+                         request.vodId = id;
+                         request.name = name;
+                         request.entrance = entrance;
+                         root.selectVideoPlayer(request);
+                     });
+    QObject::connect(&ads, &AdConfigService::historyRequested, &root, [&root] {
+        root.selectAccount(QVariantMap{{QStringLiteral("tab"), QStringLiteral("history")}});
+    });
+    QObject::connect(&ads, &AdConfigService::inviteRequested, &root, [&root] { root.selectInvite(); });
+    QObject::connect(&ads, &AdConfigService::aboutRequested, &root, [&root] { root.selectAbout(); });
+}
+
 void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog) {
     QObject::connect(&toolBar, &ToolBarController::signInRequested, &dialog, &AuthPage::show);
 }
@@ -101,6 +119,7 @@ void registerRootFrame() {
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);
     connectSignInRequests(*toolBar, *AuthPage::instance());
+    connectAdTargets(*AdConfigService::to(), *root);
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
 }
 

@@ -2,6 +2,7 @@
 
 namespace vesnor {
 
+class AdConfigService;
 class ApiProvider;
 class AuthPage;
 class CategoryController;
@@ -21,6 +22,9 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
 
 // The tool bar's and the profile header's invite buttons show while the account's invite offer is on.
 void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar);
+// What a click on an ad opens inside the client: the video player, the account page's watch
+// history, the invite page or the About page.
+void connectAdTargets(AdConfigService& ads, RootController& root);
 // What the tool bar asks of a guest that needs a bound phone opens the sign-in dialog.
 void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
 

@@ -2,6 +2,7 @@
 
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
+#include "services/ad_config_service.h"
 #include "services/config_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
@@ -80,6 +81,18 @@ void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session
     QObject::connect(&session, &UserStore::userInfoChanged, &analytics, handOver);
 }
 
+void connectAdConfig(UserStore& session, AdConfigService& ads) {
+    session.followAccount(UserStore::AccountPart::adConfig, ads);
+    const auto handOver = [&ads, &session] { ads.setAccountId(session.userInfo().id.value_or(QString())); };
+    handOver();
+    QObject::connect(&session, &UserStore::userInfoChanged, &ads, handOver);
+}
+
+void connectAdAnalytics(SensorEventService& analytics, AdConfigService& ads) {
+    QObject::connect(&ads, &AdConfigService::adShown, &analytics, &SensorEventService::trackAdShow);
+    QObject::connect(&ads, &AdConfigService::adClicked, &analytics, &SensorEventService::trackAdClick);
+}
+
 void wireRequests() {
     ApiProvider& requests = *ApiProvider::instance();
     connectStoredToken(requests, *StorageService::to());
@@ -95,6 +108,8 @@ void wireSession() {
     connectFavourites(session, *CollectStore::to());
     connectInvitations(session, *InviteStore::to());
     connectSessionToAnalytics(*SensorEventService::to(), session);
+    connectAdConfig(session, *AdConfigService::to());
+    connectAdAnalytics(*SensorEventService::to(), *AdConfigService::to());
 }
 
 } // namespace vesnor

@@ -2,6 +2,7 @@
 
 namespace vesnor {
 
+class AdConfigService;
 class ApiProvider;
 class CollectStore;
 class ConfigService;
@@ -33,11 +34,16 @@ void connectFavourites(UserStore& session, CollectStore& favourites);
 void connectInvitations(UserStore& session, InviteStore& invites);
 // Analytics events name the session's account: its id and whether it is a phone user.
 void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session);
+// The ad configuration is loaded again for each new token, and show counts are kept for the
+// session's account.
+void connectAdConfig(UserStore& session, AdConfigService& ads);
+// Ads shown and clicked become analytics events.
+void connectAdAnalytics(SensorEventService& analytics, AdConfigService& ads);
 
 // Right after the configuration service: the request executor (created here, where the first
 // request would create it) gets the stored token and the client's version.
 void wireRequests();
-// After the stores: the session joins the requests, its account parts and analytics.
+// After the stores: the session joins the requests, its account parts, the ads and analytics.
 void wireSession();
 
 } // namespace vesnor

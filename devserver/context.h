@@ -2,11 +2,16 @@
 
 #include "devserver/api_router.h"
 #include "devserver/catalogue.h"
+#include "devserver/clip_plan.h"
 #include "devserver/state.h"
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace vesnor::devserver {
 
@@ -28,13 +33,37 @@ struct Links {
     }
     [[nodiscard]] QString preview(qint64 vodId) const { return http + QStringLiteral("/media/p/%1/master.m3u8").arg(vodId); }
     [[nodiscard]] QString page(const QString& name) const { return http + QStringLiteral("/web/") + name; }
+    // Ad pictures 1-8 (sizes in routes_ads.cpp) and the broken one (kBrokenAdPicture).
+    [[nodiscard]] QString adPicture(int id) const { return http + QStringLiteral("/pic/ad/%1.png").arg(id); }
+    // Ad clips: 1 and 2 play (five seconds each), 3 is missing (404), 4 stalls (kStalledAdClip).
+    [[nodiscard]] QString adClip(int n) const { return http + QStringLiteral("/media/ad/%1/master.m3u8").arg(n); }
+    [[nodiscard]] QString stalledAdClip() const { return http + QStringLiteral("/media/ad/4/index.m3u8"); }
 };
 
-// The four ad configurations; empty until something fills them (the admin hook or later data).
+inline constexpr int kBrokenAdPicture = 99; // served as a PNG that does not decode
+inline constexpr int kMissingAdClip = 3;
+inline constexpr int kStalledAdClip = 4; // its playlist loads, its one segment is never answered
+inline constexpr int kFirstAdClip = 101; // the ad clips' place in the media plan, after the titles' clips
+
+// The four ad configurations. By default they follow the account asking (routes_ads.cpp): ads of
+// every kind for a viewer without ad-free days, the empty shapes for one with them. An override (the
+// admin hook) is answered to everyone instead.
 struct AdConfigs {
-    QHash<QString, QJsonObject> byPath;
+    [[nodiscard]] static const QStringList& paths(); // the four "/Ad/..." paths
+    QHash<QString, QJsonObject> overrides;           // path -> data
+    QSet<qint64> adFree;                             // accounts given ad-free days by the admin hook
     void reset();
 };
+
+// Ad-free days: an invite code bound, an invitation that earned a reward, or the admin hook's switch.
+[[nodiscard]] bool hasAdFreeDays(const Account& account, const AdConfigs& ads);
+// The two ad clips, made with the titles' clips.
+[[nodiscard]] QList<ClipSpec> makeAdClipPlan();
+class MediaLibrary;
+// The ad pictures and clips on the plain HTTP side; none for any other path.
+[[nodiscard]] std::optional<HttpResponse> serveAdMedia(const QString& path, const MediaLibrary* media);
+// The stalled clip's segment: never answered.
+[[nodiscard]] bool isStalledAdMedia(const QString& path);
 
 struct Context {
     const Catalogue* cat = nullptr;
@@ -58,5 +87,6 @@ void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 void registerCollectRoutes(ApiRouter& router, Context& ctx);
 void registerInviteRoutes(ApiRouter& router, Context& ctx);
 void registerAuthRoutes(ApiRouter& router, Context& ctx);
+void registerAdRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

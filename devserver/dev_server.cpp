@@ -100,10 +100,11 @@ bool ServerCore::start(QString* error)
     registerCollectRoutes(router, context);
     registerInviteRoutes(router, context);
     registerAuthRoutes(router, context);
+    registerAdRoutes(router, context);
 
     // Media are the same for every data folder: with a cache folder given they are made once there.
     const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;
-    media = new MediaLibrary(QDir(mediaRoot).filePath(QStringLiteral("media")), clips, owner);
+    media = new MediaLibrary(QDir(mediaRoot).filePath(QStringLiteral("media")), clips + makeAdClipPlan(), owner);
     QObject::connect(media, &MediaLibrary::progress, owner, &DevServer::mediaProgress);
     QObject::connect(media, &MediaLibrary::finished, owner, &DevServer::mediaFinished);
     if (options.media)
@@ -213,7 +214,13 @@ QList<Fault> DevServer::faults() const { return m_core->faults; }
 void DevServer::setAppStatus(int status) { m_core->appStatus = status; }
 
 void DevServer::setInviteForceBindPhone(bool on) { m_core->state.inviteForceBindPhone = on; }
-void DevServer::setAdConfig(const QString& path, const QJsonObject& data) { m_core->ads.byPath.insert(path, data); }
+void DevServer::setAdConfig(const QString& path, const QJsonObject& data) { m_core->ads.overrides.insert(path, data); }
+void DevServer::setAdFree(qint64 accountId, bool on) {
+    if (on)
+        m_core->ads.adFree.insert(accountId);
+    else
+        m_core->ads.adFree.remove(accountId);
+}
 void DevServer::reset() { m_core->resetAll(); }
 
 bool DevServer::bindPhone(qint64 accountId, const QString& countryCode, const QString& mobile)

@@ -107,7 +107,11 @@ public:
     void setAppStatus(int status);
     // Whether the invite info asks for a bound phone before a code is bound.
     void setInviteForceBindPhone(bool on);
+    // Answers this data on one of the four "/Ad/..." paths to every account, in place of the
+    // configuration that follows the account.
     void setAdConfig(const QString& path, const QJsonObject& data);
+    // Gives an account ad-free days (it then gets the empty ad configurations), or takes them back.
+    void setAdFree(qint64 accountId, bool on);
     void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
     // Tests only: binds a phone number to an account, making it a phone user. False when there is
     // no such account.

@@ -39,7 +39,8 @@ server's port that carry the printed admin-key in an "X-Admin-Key" header:
                                          "body_has":{"t_id":1} only hits requests whose JSON body has those members)
   POST /__admin/faults/clear             remove all faults
   POST /__admin/status {"status":0}      what /index/v1App answers
-  POST /__admin/ads {"path":"/Ad/playAdInfo","data":{...}}   set an ad configuration
+  POST /__admin/ads {"path":"/Ad/playAdInfo","data":{...}}   answer this ad configuration to every account
+  POST /__admin/ad-free {"account":100001,"on":true}   give an account ad-free days (empty ad configurations)
   POST /__admin/invite {"force_bind_phone":true}   binding an invite code asks for a bound phone
   POST /__admin/reset                    accounts, comments, requests, faults, ads and status to a fresh start
   GET  /__admin/summary, /__admin/ping)";

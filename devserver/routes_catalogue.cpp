@@ -130,24 +130,6 @@ void registerCatalogueRoutes(ApiRouter& router, Context& ctx)
                                         {"is_international", 0},
                                         {"luo_url", luo}});
     });
-
-    const QList<Field> adFields{kPhoneType, kAppId};
-    for (const char* path : {"/Ad/activityInfo", "/Ad/barsPlayAdInfo", "/Ad/playAdInfo", "/Ad/videoSideInfo"}) {
-        const QString key = QString::fromLatin1(path);
-        router.add(key, adFields, [&ctx, key](ApiCall&) { return ApiReply::ok(ctx.ads->byPath.value(key)); });
-    }
-}
-
-void AdConfigs::reset()
-{
-    // The shapes the client reads, with nothing in them.
-    byPath = {
-        {QStringLiteral("/Ad/activityInfo"), QJsonObject{{"ad_status", 0}, {"list", QJsonArray()}}},
-        {QStringLiteral("/Ad/playAdInfo"),
-         QJsonObject{{"vodDetailPopData", QJsonArray()}, {"play", QJsonArray()}, {"stop", QJsonArray()}, {"card", QJsonArray()}}},
-        {QStringLiteral("/Ad/barsPlayAdInfo"), QJsonObject{{"ad_info", QJsonValue::Null}}},
-        {QStringLiteral("/Ad/videoSideInfo"), QJsonObject{{"videoSideData", QJsonArray()}}},
-    };
 }
 
 } // namespace vesnor::devserver

@@ -84,11 +84,22 @@ HttpResponse ServerCore::serveAdmin(const HttpRequest& request)
     }
     if (post && action == QLatin1String("ads")) {
         const QString path = body.value("path").toString();
-        if (!ads.byPath.contains(path))
+        if (!AdConfigs::paths().contains(path))
             return bad(QStringLiteral("\"path\" must be one of the four ad endpoints"));
         if (!body.value("data").isObject())
             return bad(QStringLiteral("\"data\" must be an object"));
-        ads.byPath.insert(path, body.value("data").toObject());
+        ads.overrides.insert(path, body.value("data").toObject());
+        return reply({{"ok", true}});
+    }
+    if (post && action == QLatin1String("ad-free")) {
+        const QJsonValue account = body.value("account");
+        const QJsonValue on = body.value("on");
+        if (!account.isDouble() || !on.isBool())
+            return bad(QStringLiteral("\"account\" must be an account id and \"on\" a boolean"));
+        if (on.toBool())
+            ads.adFree.insert(account.toInteger());
+        else
+            ads.adFree.remove(account.toInteger());
         return reply({{"ok", true}});
     }
     return reply({{"ok", false}, {"error", QStringLiteral("unknown admin action")}}, 404);

@@ -19,6 +19,8 @@ void ServerCore::dispatch(HttpRequest request, QPointer<QTcpSocket> socket)
         return;
     }
     record(request);
+    if (isStalledAdMedia(request.path))
+        return; // never answered: the connection stays open until the client gives up
     const std::optional<Fault> fault = takeFault(request);
     if (fault && fault->delayMs > 0) {
         // The answer is worked out when the delay ends, so state changes happen at that moment.

@@ -66,6 +66,9 @@ HttpResponse ServerCore::serveStatic(const HttpRequest& request)
         return r;
     }
 
+    if (auto ad = serveAdMedia(path, media))
+        return *ad;
+
     static const QRegularExpression mediaPath(QStringLiteral("^/media/(v|p)/([0-9]{1,15})/(.+)$"));
     if (const auto m = mediaPath.match(path); m.hasMatch()) {
         const qint64 id = m.captured(2).toLongLong();

@@ -9,6 +9,8 @@
 #include "clients/record_list.h"
 #include "core/errors.h"
 #include "fuzz_support.h"
+#include "models/ad.h"
+#include "models/ad_config.h"
 #include "models/category.h"
 #include "models/channel.h"
 #include "models/collection.h"
@@ -67,7 +69,8 @@ using Reader = void (*)(const QJsonDocument&);
 #define STORED(Record) +[](const QJsonDocument& d) { read<Record>(d, #Record, Written::readsBack); }
 #define ANSWER(Record) +[](const QJsonDocument& d) { read<Record>(d, #Record, Written::writeOnly); }
 
-// The order is the seeds' first byte: append, never reorder.
+// The order is the seeds' first byte: append, never reorder. The ad records are not kept, but their
+// written forms read back all the same; the start-up ads write their jump by name, which reads as none.
 const Reader kFamilies[] = {
     ANSWER(Channel),            ANSWER(MicroChannel),         ANSWER(Category),
     ANSWER(SystemConfig),       STORED(User),                 STORED(UserConfig),
@@ -79,7 +82,9 @@ const Reader kFamilies[] = {
     STORED(VideoHistory),       STORED(SensorEvent),          STORED(CrashEvent),
     ANSWER(CategoryVideo),      STORED(VodInfo),              ANSWER(DiscoverSection),
     STORED(Collection),         STORED(CollectionList),       STORED(InviteInfo),
-    STORED(InviteRecord),       STORED(InviteRecordPagination),
+    STORED(InviteRecord),       STORED(InviteRecordPagination), STORED(PlayAd),
+    STORED(PlayAdConfig),       ANSWER(ActivityAd),           ANSWER(ActivityAdConfig),
+    STORED(ADInfo),             STORED(VideoSideData),
 };
 
 } // namespace

@@ -81,6 +81,17 @@ save sub_rank 15 /Discover/GetSubCateList "{\"page\":1,\"pageSize\":3,\"cateId\"
 save search_conditions 16 /Search/GetCondition '{}'
 save search_result 17 /Search/GetConditionList '{"keywords":"","page":1,"pageSize":3}'
 save copyright - /Config/getPcPermanentUrl '{}'
+# The ad answers as the local backend gives them, then the shapes it does not send: a single ad as an
+# object, numbers as text, addresses without a scheme or of another kind, the banner and the side ads.
+ads='{"phone_type":5,"app_id":1}'
+save ad_play 33 /Ad/playAdInfo "$ads"
+save ad_activity 35 /Ad/activityInfo "$ads"
+seed() { { printf "\\$(printf '%03o' "$1")"; printf '%s' "$3"; } >"$corpus/records/$2"; }
+seed 32 ad_play_one '{"id":"3","play_ad_type":"1","play_ad_url":"//img.example/a b.jpg","vod_url":"cdn.example/a.m3u8","count_down_time":"15","play_ad_show":"3","zt_id":"88","play_ad_web":"","show_one_begin":"600","show_num":2}'
+seed 33 ad_play_shapes '{"vodDetailPopData":[{"id":1,"play_ad_url":"https://img.example/p.jpg","count_down_time":0,"play_ad_show":101}],"play":{"id":2,"vod_url":"ftp://cdn.example/b.mp4","count_down_time":"5"},"stop":[{"id":3,"vod_url":"https://cdn.example/c.m3u8","count_down_time":-1},1,null],"card":"x"}'
+seed 34 ad_activity_one '{"id":5,"activity_name":"新片","activity_pic":"https://img.example/a.jpg","ad_duration":"6","jump_type":"4","web_url":"","vod_id":"12","show_num":"0"}'
+seed 36 ad_bars_info '{"pid":"1","type":2,"ad_pic":"https://img.example/b.jpg","ios_url":"","android_url":"","order_num":"1","id":"8","phone_type":"5","target_users":"0","count_down_time":"5","extra":"","version_min":"1.0","version_max":"9.9","ad_location":"2","web_url":"https://ads.example/b"}'
+seed 37 ad_video_side '[{"id":5,"play_ad_type":2,"play_ad_location":1,"play_ad_show":2,"play_ad_title":"侧边","play_ad_url":"https://img.example/s.jpg","play_show_title":"","play_ad_web":"https://ads.example/s","ios_url":"","android_url":"","play_ad_status":1,"show_one_begin":0,"show_one_end":0,"del_flag":0,"phone_type":5,"target_users":0,"count_down_time":5,"close_continue_time":0,"is_vip_close_continue":0,"extra":"","type":1}]'
 # Refusals: a missing title, a bad page size, and an unknown token.
 save refused_no_title - /Resource/GetVodInfo '{"vod_id":"0"}'
 save refused_paging - /Discover/GetList "{\"page\":0,\"pageSize\":3,\"cateId\":$rank}"

@@ -112,6 +112,11 @@ public:
     // Counts one more show for the current account and stores the counts; nothing for ad id 0 or
     // without an account.
     void recordAdShown(qint64 adId);
+    // The stored form of the counts ("ad_show_counts"): {"<account>": {"<ad id>": count}}. Reading
+    // skips an entry whose key or count does not read as an integer, or whose count is negative, and
+    // an account whose value is not an object; text that is not a JSON object throws DecodeError.
+    [[nodiscard]] static ShowCounts readShowCounts(const QString& text);
+    [[nodiscard]] static QString writeShowCounts(const ShowCounts& counts);
     // The analytics event of an ad being shown (adShown), with the jump's code and the location.
     void trackAdShow(qint64 adId, JumpType jumpType, const QString& location);
 
@@ -159,6 +164,24 @@ Q_SIGNALS:
     void aboutRequested();
 
 private:
+    QCoro::Task<> _fetchAndLoadConfig();
+    QCoro::Task<> _fetchActivityAds(quint64 generation);
+    QCoro::Task<> _fetchPlayAds(quint64 generation);
+    QCoro::Task<> _fetchAdInfo(quint64 generation);
+    QCoro::Task<> _fetchVideoSideData(quint64 generation);
+    [[nodiscard]] bool _isCurrent(quint64 generation) const { return generation == m_generation; }
+    void _loadAdShowCounts();
+    QCoro::Task<> _persistShowCounts(ShowCounts counts);
+    void _initAdPlayersIfNeeded();
+    void _initAdPlayer(PlayAdType type);
+    void _publishPlaybackEvent(PlayAdType type);
+    [[nodiscard]] const QList<PlayAd>& _playAdsListForType(PlayAdType type) const;
+    QCoro::Task<> _preloadInitialVideoForType(PlayAdType type);
+    QCoro::Task<> _openVideoInPlayerForPreload(PlayAdType type, QString url);
+    QCoro::Task<> _fetchPicture(QString address);
+    // Opens a web page of an ad when parseHttpUrl accepts it and the opener can open it.
+    void _openWebPage(const std::optional<QString>& address);
+
     Options m_options;
     Platform m_platform;
     QList<ActivityAd> m_activityAds;

@@ -119,9 +119,13 @@ qint64 ParseUtils::parseInt(const QJsonValue& value) {
     if (value.isDouble()) {
         const double d = value.toDouble();
         // Only a whole number is an integer; 1.5 sent as a number reads like the text "1.5" would.
-        if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return value.toInteger();
-        return 0;
+        if (d != std::trunc(d))
+            return 0;
+        // Qt keeps every 64-bit integer exactly, up to the largest, as the text of one reads; a whole
+        // number beyond that range is none.
+        constexpr qint64 outside = std::numeric_limits<qint64>::min();
+        const qint64 exact = value.toInteger(outside);
+        return exact != outside || d == static_cast<double>(outside) ? exact : 0;
     }
     const QString text = value.isUndefined() || value.isNull() ? QString() : textForm(value);
     bool ok = false;
@@ -153,6 +157,15 @@ std::optional<QString> ParseUtils::parseHttpUrlFully(const QString& input) {
     QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // An address of another kind ("ftp://...", "file:///...") is refused: with "https://" put in front,
+    // its scheme would only read as a host name with an empty port.
+    static const QRegularExpression namedScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    if (const auto match = namedScheme.match(text); match.hasMatch()) {
+        const QString scheme = match.captured(1);
+        if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
+            scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    }
     static const QRegularExpression whitespace(QStringLiteral("\\s"));
     text.replace(whitespace, QStringLiteral("%20"));
     if (text.startsWith(QLatin1String("//")))

@@ -13,11 +13,12 @@ std::unique_ptr<QObject> makeWatchHistoryRecordTests();
 std::unique_ptr<QObject> makeJsonWriterTests();
 std::unique_ptr<QObject> makeCollectionRecordTests();
 std::unique_ptr<QObject> makeInviteRecordTests();
+std::unique_ptr<QObject> makeAdRecordTests();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return vesnor::test::runTestClasses({makeReadingRuleTests, makeCategoryTests, makeCatalogueTests,
                                          makePlaybackRecordTests, makeWatchHistoryRecordTests, makeJsonWriterTests,
-                                         makeCollectionRecordTests, makeInviteRecordTests},
+                                         makeCollectionRecordTests, makeInviteRecordTests, makeAdRecordTests},
                                         argc, argv);
 }

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
+
 using namespace vesnor;
 
 namespace {
@@ -35,6 +37,9 @@ private Q_SLOTS:
         QTest::newRow("real number") << "3.5" << qint64(0);
         QTest::newRow("negative") << "-4" << qint64(-4);
         QTest::newRow("big id exact") << "9007199254740993" << qint64(9007199254740993LL);
+        QTest::newRow("largest integer, as its text reads") << "9223372036854775807" << qint64(9223372036854775807LL);
+        QTest::newRow("smallest integer") << "-9223372036854775808" << std::numeric_limits<qint64>::min();
+        QTest::newRow("whole number beyond the range") << "1e19" << qint64(0);
         QTest::newRow("missing") << "" << qint64(0);
         QTest::newRow("null") << "null" << qint64(0);
         QTest::newRow("bool") << "true" << qint64(0);
@@ -90,6 +95,9 @@ private Q_SLOTS:
         QTest::newRow("blank") << "   " << "";
         QTest::newRow("surrounding blanks trimmed") << "  https://a.b/x \n" << "https://a.b/x";
         QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("ftp") << "ftp://cdn.a.b/v.mp4" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("host with a port, no scheme") << "a.b:8080/x" << "https://a.b:8080/x";
         QTest::newRow("no host") << "https://" << "";
     }
     void parseHttpUrl() {
