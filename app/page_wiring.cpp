@@ -99,7 +99,7 @@ void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog) {
     QObject::connect(&toolBar, &ToolBarController::signInRequested, &dialog, &AuthPage::show);
 }
 
-void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, const UserStore& session) {
+void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, UserStore& session) {
     auto helper = std::make_unique<RootAdsHelper>(ads, alert, session, RootAdsHelper::Options{});
     QObject::connect(helper.get(), &RootAdsHelper::inviteRequested, &root, [&root] { root.selectInvite(); });
     root.setAdsHelper(std::move(helper));

@@ -32,7 +32,7 @@ void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
 
 // The start-up pop-ups: the root frame runs them after the app entry, with the account's activity
 // ads in the ad pop-up; "免广告" on one opens the invitation page.
-void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, const UserStore& session);
+void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, UserStore& session);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

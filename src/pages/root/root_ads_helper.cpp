@@ -14,7 +14,7 @@ namespace vesnor {
 
 Q_LOGGING_CATEGORY(lcRootAds, "vesnor.root.ads")
 
-RootAdsHelper::RootAdsHelper(AdConfigService& ads, AdAlert& alert, const UserStore& session, Options options,
+RootAdsHelper::RootAdsHelper(AdConfigService& ads, AdAlert& alert, UserStore& session, Options options,
                              QObject* parent)
     : QObject(parent)
     , m_ads(&ads)
@@ -77,10 +77,16 @@ QCoro::Task<bool> RootAdsHelper::_waitForAccount(std::chrono::milliseconds withi
     const auto hasAccount = [this] { return !m_session->userInfo().id.value_or(QString()).isEmpty(); };
     QElapsedTimer since;
     since.start();
+    bool asked = false;
     while (!hasAccount()) {
         if (since.elapsed() >= within.count())
             co_return false;
-        co_await QCoro::sleepFor(m_options.dialogPoll);
+        if (!asked && !m_session->token().isEmpty()) {
+            asked = true;
+            co_await m_session->getProfile();
+        } else {
+            co_await QCoro::sleepFor(m_options.dialogPoll);
+        }
         if (!self || stopped())
             co_return false;
     }

@@ -18,10 +18,11 @@ namespace vesnor {
 //
 // It waits first for the ad configuration's first load (start-up goes on without it when the ad
 // backend is slow: when it has not come within loadWait there are no pop-ups in this run) and, within
-// the same time, for the session's account, whose show counts cap the pop-ups (a first start signs
-// its guest in while the app is entered; without an account the pop-ups still show but cannot be
-// counted); then it waits while another dialog is open (polled; after dialogWait it gives up for
-// this run).
+// the same time, for the session's account, whose show counts cap the pop-ups: a first start signs
+// its guest up while the app is entered, and a guest's sign-up does not bring its profile, so the
+// profile is asked for when the session has a token but no account id. Without an account the
+// pop-ups still show but cannot be counted. Then it waits while another dialog is open (polled;
+// after dialogWait it gives up for this run).
 class RootAdsHelper : public QObject {
     Q_OBJECT
 
@@ -32,7 +33,7 @@ public:
         std::chrono::milliseconds dialogWait{5000};
     };
 
-    RootAdsHelper(AdConfigService& ads, AdAlert& alert, const UserStore& session, Options options,
+    RootAdsHelper(AdConfigService& ads, AdAlert& alert, UserStore& session, Options options,
                   QObject* parent = nullptr);
     ~RootAdsHelper() override;
 
@@ -60,7 +61,7 @@ private:
 
     QPointer<AdConfigService> m_ads;
     QPointer<AdAlert> m_alert;
-    QPointer<const UserStore> m_session;
+    QPointer<UserStore> m_session;
     Options m_options;
     bool m_scheduled = false;
     int m_finishedRuns = 0;

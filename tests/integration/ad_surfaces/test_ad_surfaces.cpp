@@ -58,10 +58,9 @@ class TestAdSurfaces : public QObject {
         m_user = m_backend.putUserStore();
         connectAdConfig(*m_user, *m_ads);
         BackendDevice::signInAsGuest(*m_user);
-        // The account's profile: stored from an earlier start, else loaded as the app's pages do.
+        // As after the first frame: the account as stored by an earlier start (a new guest has none:
+        // its sign-up brings no profile).
         await(m_user->restoreSession());
-        if (m_user->userInfo().id.value_or(QString()).isEmpty())
-            QVERIFY(await(m_user->getProfile()));
         Registry::put(std::make_unique<AdAlert>(nullptr));
         m_helper = std::make_unique<RootAdsHelper>(*m_ads, *AdAlert::instance(), *m_user, helperOptions);
     }
@@ -76,8 +75,7 @@ class TestAdSurfaces : public QObject {
 
     // Waits until the account's pop-up list has arrived (the load that follows the sign-in).
     void waitForActivityAds() {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ads->activityAds().isEmpty() && !m_user->userInfo().id.value_or(QString()).isEmpty(),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ads->activityAds().isEmpty(), 5000);
     }
 
     [[nodiscard]] QString accountId() const { return m_user->userInfo().id.value_or(QString()); }
@@ -112,10 +110,12 @@ private Q_SLOTS:
     void cappedAdIsShownOncePerAccountAcrossRestarts() {
         startClient();
         waitForActivityAds();
-        const QString account = accountId();
         QSignalSpy shown(m_ads, &AdConfigService::adShown);
         detach(m_helper->scheduleShowActivityAdsOnEnter());
         QTRY_VERIFY(showing(kOnceAd));
+        // The new guest's account was asked for before the first pop-up, so its shows are counted.
+        const QString account = accountId();
+        QVERIFY(!account.isEmpty());
         QCOMPARE(AdAlert::instance()->countDownTime(), 0);
         QVERIFY(m_helper->isScheduled());
         AdAlert::instance()->close();
@@ -192,6 +192,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_ads->activityAds().isEmpty(), 5000);
         QTest::qWait(200);
         QCOMPARE(openings.count(), 0);
+        QVERIFY(await(m_user->getProfile()));
         QCOMPARE(m_ads->getAdShowCount(accountId(), kOnceAd), 0);
     }
 
