@@ -70,6 +70,8 @@ inline double mpvFirstFrameMs(const QString& address, const QString& caFile = {}
 struct ExternalBackend {
     QProcess process;
     QString api, status, geo, caFile;
+    QString admin;     // "http://127.0.0.1:PORT/__admin/"
+    QByteArray adminKey; // what the admin hooks ask for in "X-Admin-Key"
 
     ExternalBackend() = default;
     ExternalBackend(const ExternalBackend&) = delete;
@@ -103,6 +105,10 @@ struct ExternalBackend {
                 geo = value;
             else if (text.startsWith(QLatin1String("ca-file ")))
                 caFile = value;
+            else if (text.startsWith(QLatin1String("admin-key ")))
+                adminKey = value.toUtf8();
+            else if (text.startsWith(QLatin1String("admin ")))
+                admin = value;
         }
         return output.contains("\nready") && !output.contains("media failed") && !api.isEmpty() &&
                !caFile.isEmpty() && !status.isEmpty();

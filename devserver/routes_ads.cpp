@@ -212,7 +212,7 @@ QList<ClipSpec> makeAdClipPlan() {
     ClipSpec preRoll;
     preRoll.index = kFirstAdClip;
     preRoll.label = QStringLiteral("广告 · 片头");
-    preRoll.pattern = QStringLiteral("mandelbrot");
+    preRoll.pattern = QStringLiteral("smptehdbars");
     preRoll.toneHz = 880;
     preRoll.seconds = 5;
     ClipSpec timed = preRoll;

@@ -1,7 +1,9 @@
 // Time from process start to the first drawn (and grabbed) frame, and peak memory, in one run of:
 //  - a bare Qt Quick window started the same way (the baseline),
 //  - the client against an external local backend (a vesnor-devserver process of its own, as a
-//    production backend would be), in a fresh profile and started again in that profile,
+//    production backend would be), in a fresh profile and started again in that profile, and in a
+//    fresh profile with the backend's four ad endpoints answering only after 10 s (start-up waits for
+//    them until its deadline, then draws without them),
 //  - the client with --demo (the bundled backend inside the client) in a fresh profile.
 // The kinds alternate run by run, so a busy moment of the machine is shared out; medians are printed.
 // Both programs are asked for their start-up phases (VESNOR_STARTUP_PHASES); the median time of each is
@@ -11,6 +13,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -122,6 +130,32 @@ Summary summarise(const std::vector<Sample>& samples) {
     return s;
 }
 
+// One call of the backend's admin hooks ("faults", "faults/clear"); false when it was refused.
+bool admin(const vesnor::bench::ExternalBackend& backend, const QString& action, const QJsonObject& body = {}) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend.admin + action));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("X-Admin-Key", backend.adminKey);
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok;
+}
+
+// The four ad endpoints answer after delayMs (0: at once again).
+bool delayAds(const vesnor::bench::ExternalBackend& backend, int delayMs) {
+    if (delayMs == 0)
+        return admin(backend, QStringLiteral("faults/clear"));
+    for (const char* path : {"/Pc/Ad/activityInfo", "/Pc/Ad/playAdInfo", "/Pc/Ad/barsPlayAdInfo", "/Pc/Ad/videoSideInfo"}) {
+        if (!admin(backend, QStringLiteral("faults"), {{"path", QString::fromLatin1(path)}, {"delay_ms", delayMs}}))
+            return false;
+    }
+    return true;
+}
+
 QString number(double value, int decimals = 0) { return QString::number(value, 'f', decimals); }
 
 } // namespace
@@ -149,12 +183,19 @@ int main(int argc, char** argv) {
                                   QStringLiteral("--capture-after"), QStringLiteral("0")};
     };
 
-    std::vector<Sample> bare, fresh, second, demo;
+    std::vector<Sample> bare, fresh, second, slowAds, demo;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(runOnce(QStringLiteral(BARE_WINDOW), {}));
         QTemporaryDir profile;
         fresh.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(profile, external)));
         second.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(profile, external)));
+        QTemporaryDir slowAdsProfile;
+        if (!delayAds(backend, 10000)) {
+            out << "the backend's admin hooks refused the ad delay\n";
+            return 1;
+        }
+        slowAds.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(slowAdsProfile, external)));
+        delayAds(backend, 0);
         QTemporaryDir demoProfile;
         demo.push_back(
             runOnce(QStringLiteral(VESNOR_CLIENT), client(demoProfile, {QStringLiteral("--demo")})));
@@ -165,13 +206,15 @@ int main(int argc, char** argv) {
     const QList<QPair<QString, Summary>> kinds{{QStringLiteral("bare"), b},
                                                {QStringLiteral("external"), summarise(fresh)},
                                                {QStringLiteral("2nd start"), summarise(second)},
+                                               {QStringLiteral("ads 10 s"), summarise(slowAds)},
                                                {QStringLiteral("--demo"), summarise(demo)}};
     const QString firstFrame = QStringLiteral("first frame");
     out << "runs " << runs << " (medians; the kinds alternate run by run)\n"
         << "grabbed: the program printed its grab of the first frame (the ratio of record); drawn: its own\n"
         << "mark of the first frame swapped. Both from the moment the benchmark started it.\n";
     const char* labels[] = {"bare Qt Quick window:           ", "client, external backend:       ",
-                            "client, external, second start: ", "client --demo:                  "};
+                            "client, external, second start: ", "client, external, ads in 10 s:  ",
+                            "client --demo:                  "};
     for (qsizetype k = 0; k < kinds.size(); ++k) {
         const Summary& x = kinds[k].second;
         out << labels[k] << "grabbed " << number(x.median.ms) << " ms, drawn "

@@ -3,6 +3,7 @@
 #include "clients/ad_client.h"
 #include "core/detach.h"
 #include "core/errors.h"
+#include "platform/mpv_library.h"
 #include "platform/url_opener.h"
 #include "platform/video_engine.h"
 #include "services/play_ad_rotation_logic.h"
@@ -119,7 +120,7 @@ QCoro::Task<> AdConfigService::_fetchAndLoadConfig() {
         m_engines->lastIndex.clear();
         _initAdPlayersIfNeeded();
         detach(preloadPopupAdImages());
-        detach(preloadPlayAdVideos());
+        detach(_preloadPlayAdVideosOncePlaybackIsUp());
     }
     m_loaded = true;
     Q_EMIT loaded();
@@ -392,6 +393,18 @@ QCoro::Task<> AdConfigService::preloadPlayAdVideos() {
         preloads.push_back(_preloadInitialVideoForType(type));
     for (auto& preload : preloads)
         co_await std::move(preload);
+}
+
+QCoro::Task<> AdConfigService::_preloadPlayAdVideosOncePlaybackIsUp() {
+    // Before the first frame the playback library is not loaded yet (start-up defers it): opening a
+    // clip now would load it on the way to the first frame. The clips wait for it instead.
+    if (MpvLibrary::deferred() && !MpvLibrary::isLoaded()) {
+        QPointer<AdConfigService> guard(this);
+        co_await qCoro(MpvLibrary::instance(), &MpvLibrary::loaded);
+        if (!guard)
+            co_return;
+    }
+    co_await preloadPlayAdVideos();
 }
 
 QCoro::Task<> AdConfigService::_preloadInitialVideoForType(PlayAdType type) {

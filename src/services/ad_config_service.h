@@ -176,6 +176,7 @@ private:
     void _initAdPlayer(PlayAdType type);
     void _publishPlaybackEvent(PlayAdType type);
     [[nodiscard]] const QList<PlayAd>& _playAdsListForType(PlayAdType type) const;
+    QCoro::Task<> _preloadPlayAdVideosOncePlaybackIsUp();
     QCoro::Task<> _preloadInitialVideoForType(PlayAdType type);
     QCoro::Task<> _openVideoInPlayerForPreload(PlayAdType type, QString url);
     QCoro::Task<> _fetchPicture(QString address);

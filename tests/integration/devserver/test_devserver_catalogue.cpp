@@ -245,11 +245,22 @@ void TestDevServer::configAnswers()
     VERIFY_SHAPE(system, {{"web_url", T::String}, {"ios_url", T::String}, {"is_international", T::Double}, {"luo_url", T::Object}});
     VERIFY_SHAPE(system.value("luo_url").toObject(), {{"id", T::Double}, {"web_url", T::String}, {"add_time", T::Double},
                                                       {"update_time", T::String}});
-    // The ad configurations answer their empty shapes until something fills them.
-    const QJsonObject play = api(QStringLiteral("/Ad/playAdInfo"), {{"phone_type", 5}, {"app_id", 1}}).data();
+    // The ad configurations follow the account: a guest sees ads of every kind, an account with
+    // ad-free days gets their empty shapes; an override answers everyone.
+    const QJsonObject adBody{{"phone_type", 5}, {"app_id", 1}};
+    const QByteArray guest = guestToken(QStringLiteral("ads-guest"));
+    const QJsonObject guestPlay = api(QStringLiteral("/Ad/playAdInfo"), adBody, guest).data();
+    QCOMPARE(guestPlay.value("play").toArray().size(), 1);
+    QVERIFY(guestPlay.value("card").isObject());
+    QCOMPARE(api(QStringLiteral("/Ad/activityInfo"), adBody, guest).data().value("list").toArray().size(), 2);
+    const qint64 account = api(QStringLiteral("/AppUser/showOne"), {}, guest).data().value("id").toString().toLongLong();
+    QVERIFY(account > 0);
+    m_server->setAdFree(account, true);
+    const QJsonObject play = api(QStringLiteral("/Ad/playAdInfo"), adBody, guest).data();
     for (const char* key : {"vodDetailPopData", "play", "stop", "card"})
         QVERIFY(play.value(QLatin1String(key)).toArray().isEmpty());
-    QCOMPARE(api(QStringLiteral("/Ad/activityInfo"), {{"phone_type", 5}, {"app_id", 1}}).data().value("list").toArray().size(), 0);
+    QCOMPARE(api(QStringLiteral("/Ad/activityInfo"), adBody, guest).data().value("list").toArray().size(), 0);
+    QCOMPARE(api(QStringLiteral("/Ad/barsPlayAdInfo"), adBody, guest).data().value("ad_info").toObject(), QJsonObject());
     m_server->setAdConfig(QStringLiteral("/Ad/videoSideInfo"), {{"videoSideData", QJsonArray{QJsonObject{{"id", 1}}}}});
     QCOMPARE(api(QStringLiteral("/Ad/videoSideInfo"), {{"phone_type", 5}, {"app_id", 1}}).data().value("videoSideData").toArray().size(), 1);
     m_server->reset();

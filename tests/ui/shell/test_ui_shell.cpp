@@ -214,6 +214,21 @@ private Q_SLOTS:
         QTRY_VERIFY(auth.hasEnteredApp());
     }
 
+    // The four ad configurations are the first API requests of a start-up, whatever comes after.
+    void adConfigurationsAreAskedForFirst() {
+        QStringList api;
+        const auto sent = m_shell->demoBackend()->requests();
+        for (const auto& request : sent) {
+            if (request.path.startsWith(QLatin1String("/Pc/")))
+                api << request.path;
+        }
+        QVERIFY(api.size() > 4);
+        QStringList first = api.mid(0, 4);
+        first.sort();
+        QCOMPARE(first, QStringList({"/Pc/Ad/activityInfo", "/Pc/Ad/barsPlayAdInfo", "/Pc/Ad/playAdInfo",
+                                     "/Pc/Ad/videoSideInfo"}));
+    }
+
     // The first frame has every page object and its controller, but none of what it does not show:
     // the hidden pages' views, the floating and fullscreen players, the playback library. They
     // follow without being asked for.
