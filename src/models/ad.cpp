@@ -12,8 +12,8 @@ using record::field;
 
 namespace {
 
-constexpr std::array kJumpTypes{JumpType::web, JumpType::vod, JumpType::history, JumpType::invite, JumpType::about,
-                                JumpType::none};
+constexpr std::array kJumpTypes{JumpType::web,    JumpType::vod,   JumpType::history,
+                                JumpType::invite, JumpType::about, JumpType::none};
 
 // The enumerations as the logs have always shown them.
 QString enumText(AdMediaType type) {
@@ -151,7 +151,8 @@ const auto videoSideFields = std::tuple{
     field("target_users", "targetUsers", &VideoSideData::targetUsers, optStrictInteger),
     field("count_down_time", "countDownTime", &VideoSideData::countDownTime, optStrictInteger),
     field("close_continue_time", "closeContinueTime", &VideoSideData::closeContinueTime, optStrictInteger),
-    field("is_vip_close_continue", "isVipCloseContinue", &VideoSideData::isVipCloseContinue, optStrictInteger),
+    field("is_vip_close_continue", "isVipCloseContinue", &VideoSideData::isVipCloseContinue,
+          optStrictInteger),
     field("extra", "extra", &VideoSideData::extra, optStringKeepEmpty),
     field("type", "type", &VideoSideData::type, optStrictInteger),
 };
@@ -298,8 +299,8 @@ QString VideoSideData::toString() const {
     bool first = true;
     std::apply(
         [&](const auto&... f) {
-            ((text += (first ? QString() : QStringLiteral(",")) + QLatin1String(f.name) + QStringLiteral(": ") +
-                      show(this->*(f.member)),
+            ((text += (first ? QString() : QStringLiteral(",")) + QLatin1String(f.name) +
+                      QStringLiteral(": ") + show(this->*(f.member)),
               first = false),
              ...);
         },

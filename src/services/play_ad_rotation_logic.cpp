@@ -21,8 +21,9 @@ bool hasAddress(const std::optional<QString>& url) {
 
 // The first ad of this media after lastIndex (wrapping, ending at lastIndex itself) that may be shown
 // and has the address that media needs.
-std::optional<QString> nextAddressAfter(const Eligible& eligible, qsizetype lastIndex, const QList<PlayAd>& list,
-                                        AdMediaType media, std::optional<QString> PlayAd::*address) {
+std::optional<QString> nextAddressAfter(const Eligible& eligible, qsizetype lastIndex,
+                                        const QList<PlayAd>& list, AdMediaType media,
+                                        std::optional<QString> PlayAd::*address) {
     const qsizetype n = list.size();
     if (n == 0)
         return std::nullopt;
@@ -37,7 +38,8 @@ std::optional<QString> nextAddressAfter(const Eligible& eligible, qsizetype last
 
 } // namespace
 
-std::optional<PlayAdPickResult> pickNextAd(const Eligible& eligible, qsizetype lastIndex, const QList<PlayAd>& list) {
+std::optional<PlayAdPickResult> pickNextAd(const Eligible& eligible, qsizetype lastIndex,
+                                           const QList<PlayAd>& list) {
     const qsizetype n = list.size();
     if (n == 0)
         return std::nullopt;
@@ -68,7 +70,8 @@ InitialPreloadTargets resolveInitialPreloadTargets(const QList<PlayAd>& list, co
         return {};
     const PlayAd& ad = list.at(first);
     if (ad.adMediaType == AdMediaType::video)
-        return hasAddress(ad.vodUrl) ? InitialPreloadTargets{std::nullopt, ad.vodUrl} : InitialPreloadTargets{};
+        return hasAddress(ad.vodUrl) ? InitialPreloadTargets{std::nullopt, ad.vodUrl}
+                                     : InitialPreloadTargets{};
 
     // A picture comes first; the clip the kind will need later is opened now, as the kind has only
     // one engine to hold it.

@@ -12,9 +12,9 @@ namespace {
 
 // A list written as tokens: the media ("v" clip, "i" picture, "n" neither) and the ad's letter, e.g.
 // "vA iB vC". Each ad's id is its letter's place in the alphabet; its addresses name the letter.
-QList<PlayAd> ads(const QString& spec) {
+QList<PlayAd> ads(const QString& tokens) {
     QList<PlayAd> list;
-    for (const QString& token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& token : tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         PlayAd ad;
         const QChar letter = token.at(1);
         ad.id = letter.unicode() - u'A' + 1;
