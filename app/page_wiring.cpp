@@ -13,6 +13,7 @@
 #include "pages/invite/invite_qr_alert.h"
 #include "pages/language/language_controller.h"
 #include "pages/rank/rank_controller.h"
+#include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
@@ -24,6 +25,8 @@
 #include "player/player_services.h"
 #include "services/ad_config_service.h"
 #include "stores/invite_store.h"
+#include "stores/user_store.h"
+#include "utils/ad_alert.h"
 #include "utils/loading.h"
 
 #include <QPointer>
@@ -96,6 +99,12 @@ void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog) {
     QObject::connect(&toolBar, &ToolBarController::signInRequested, &dialog, &AuthPage::show);
 }
 
+void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, UserStore& session) {
+    auto helper = std::make_unique<RootAdsHelper>(ads, alert, session, RootAdsHelper::Options{});
+    QObject::connect(helper.get(), &RootAdsHelper::inviteRequested, &root, [&root] { root.selectInvite(); });
+    root.setAdsHelper(std::move(helper));
+}
+
 void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
     auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
@@ -115,12 +124,14 @@ void registerRootFrame() {
     Registry::put(std::make_unique<LanguageController>(nullptr));
     Registry::put(std::make_unique<InviteQrAlert>(
         InviteQrAlert::Platform{makeSystemClipboard(), std::make_shared<DesktopSaveFileDialog>()}));
+    auto* adAlert = Registry::put(std::make_unique<AdAlert>(nullptr));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);
     connectSignInRequests(*toolBar, *AuthPage::instance());
     connectAdTargets(*AdConfigService::to(), *root);
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
+    connectActivityAds(*root, *AdConfigService::to(), *adAlert, *UserStore::to());
 }
 
 } // namespace vesnor

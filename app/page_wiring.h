@@ -2,12 +2,14 @@
 
 namespace vesnor {
 
+class AdAlert;
 class AdConfigService;
 class ApiProvider;
 class AuthPage;
 class CategoryController;
 class InviteStore;
 class ToolBarController;
+class UserStore;
 class RootController;
 class SideBarController;
 class ToolBarController;
@@ -27,6 +29,10 @@ void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar);
 void connectAdTargets(AdConfigService& ads, RootController& root);
 // What the tool bar asks of a guest that needs a bound phone opens the sign-in dialog.
 void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
+
+// The start-up pop-ups: the root frame runs them after the app entry, with the account's activity
+// ads in the ad pop-up; "免广告" on one opens the invitation page.
+void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, UserStore& session);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

@@ -23,7 +23,11 @@ Popup {
     modal: true
     // Clicking beside the card must not lose the viewer's choice; Escape behaves like the close icon.
     closePolicy: Popup.CloseOnEscape
-    onClosed: LanguageController.resetSelection()
+    onAboutToShow: LanguageController.setOpen(true)
+    onClosed: {
+        LanguageController.resetSelection()
+        LanguageController.setOpen(false)
+    }
 
     Overlay.modal: Rectangle {
         color: "transparent"

@@ -38,6 +38,13 @@ void LanguageController::updateLanguage(LanguageType type) {
     Q_EMIT selectionChanged();
 }
 
+void LanguageController::setOpen(bool open) {
+    if (m_open == open)
+        return;
+    m_open = open;
+    Q_EMIT isOpenChanged();
+}
+
 void LanguageController::onConfirm() {
     // The switch itself is immediate; only storing the choice is awaited in the background.
     detach(LocalizationService::to()->updateLocale(LocalizationService::localeOf(m_selection)));

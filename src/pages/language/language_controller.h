@@ -43,12 +43,19 @@ public:
     // Applies the selection and asks the dialog to close.
     Q_INVOKABLE void onConfirm();
 
+    // Whether the dialog is open; its view reports it, so pop-ups that come by themselves wait.
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
+    [[nodiscard]] bool isOpen() const { return m_open; }
+    Q_INVOKABLE void setOpen(bool open);
+
 Q_SIGNALS:
     void selectionChanged();
     void closeRequested();
+    void isOpenChanged();
 
 private:
     LanguageType m_selection = LanguageType::zh;
+    bool m_open = false;
 };
 
 } // namespace vesnor

@@ -143,6 +143,14 @@ Rectangle {
         source: "qrc:/qt/qml/Vesnor/Widgets/AlertHost.qml"
     }
 
+    // The ad pop-ups (start-up and player page), above the video fullscreen layer and below the
+    // sign-in dialog.
+    DeferredContent {
+        z: 255
+        shown: AdAlert.isOpen
+        source: "qrc:/qt/qml/Vesnor/Widgets/AdAlertHost.qml"
+    }
+
     // The sign-in dialog, above everything but the loading overlay and its messages.
     DeferredContent {
         z: 260

@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "core/qml_singleton.h"
+#include "pages/root/root_ads_helper.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
 #include "services/fullscreen_service.h"
@@ -9,6 +10,7 @@
 
 #include <QJSEngine>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 
 namespace vesnor {
@@ -25,6 +27,8 @@ RootController* RootController::create(QQmlEngine*, QJSEngine*) {
 
 void RootController::setPage(RootPageIndex::Value index, ContentPage* controller) { m_pages[index] = controller; }
 
+void RootController::setAdsHelper(std::unique_ptr<RootAdsHelper> helper) { m_adsHelper = std::move(helper); }
+
 void RootController::onInit() {
     m_visits = {HistoryItem{RootPageIndex::discover, {}}};
     m_position = 0;
@@ -37,11 +41,24 @@ void RootController::onReady() {
     detach(_postStart());
 }
 
+void RootController::onClose() {
+    if (m_adsHelper)
+        m_adsHelper->close();
+}
+
 QCoro::Task<> RootController::_postStart() {
+    const QPointer<RootController> self(this);
     if (auto* crash = Registry::tryFind<CrashReporterService>())
         detach(crash->checkAndUploadCrashEvent());
     if (auto* config = Registry::tryFind<ConfigService>())
         co_await config->enterApp();
+    if (!self)
+        co_return;
+    if (m_adsHelper) {
+        co_await m_adsHelper->scheduleShowActivityAdsOnEnter();
+        if (!self)
+            co_return;
+    }
     if (auto* fullscreen = Registry::tryFind<FullscreenService>())
         fullscreen->setFocusRestoreCallback([this] { requestFocusForCurrentPlayer(); });
     connect(this, &RootController::currentIndexChanged, this,

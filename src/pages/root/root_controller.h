@@ -14,12 +14,15 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace vesnor {
+
+class RootAdsHelper;
 
 // The content pages of the root frame, in the order the frame stacks them.
 class RootPageIndex : public QObject {
@@ -95,6 +98,9 @@ public:
 
     // The controller of a content page; nullptr takes it away (the page is then simply shown).
     void setPage(RootPageIndex::Value page, ContentPage* controller);
+    // The start-up pop-ups, run after the app entry and closed with the controller.
+    void setAdsHelper(std::unique_ptr<RootAdsHelper> helper);
+    [[nodiscard]] RootAdsHelper* adsHelper() const { return m_adsHelper.get(); }
 
     Q_INVOKABLE void selectDiscover();
     Q_INVOKABLE void selectCategory();
@@ -130,6 +136,7 @@ public:
 
     void onInit() override;
     void onReady() override;
+    void onClose() override;
 
     // How a record stored in the history says what it is (a web game, a game channel).
     static bool isWebGameRecord(const QVariant& args);
@@ -164,6 +171,7 @@ private:
     QPointF m_pipPosition{0, 0};
     ContentPage* m_pages[RootPageIndex::count] = {};
     bool m_firstFrameDrawn = false;
+    std::unique_ptr<RootAdsHelper> m_adsHelper;
 };
 
 } // namespace vesnor

@@ -4,8 +4,9 @@ import Vesnor.Core
 import Vesnor.Pages
 import Vesnor.Widgets
 
-// The long-video page's view: the player on top, then the title's information, its episodes and its
-// comments in the main column, and the recommendations on the right.
+// The long-video page's view: the player on top, then the action row, the ad banner, the title's
+// information, its episodes and its comments in the main column, and the side ads and the
+// recommendations on the right.
 Item {
     id: page
 
@@ -68,6 +69,9 @@ Item {
                     controller: page.controller
                 }
                 Item { width: 1; height: 20 }
+                VideoAdBanner {
+                    width: mainColumn.width
+                }
                 VideoInfoSection {
                     width: mainColumn.width
                     controller: page.controller
@@ -82,9 +86,17 @@ Item {
                 }
             }
 
-            RecommendList {
+            Column {
+                objectName: "playerRightSide"
                 width: row.sideWidth
-                controller: page.controller
+
+                VideoSideAds {
+                    width: parent.width
+                }
+                RecommendList {
+                    width: parent.width
+                    controller: page.controller
+                }
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "stores/user_store.h"
 
 #include "quick_scene.h"
+#include "startup_popups.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -108,6 +109,8 @@ private Q_SLOTS:
         QVERIFY(test::await(m_shell->ready()));
         QTRY_VERIFY(m_shell->window()->isVisible());
         QTRY_VERIFY(!UserStore::to()->token().isEmpty());
+        // The start-up ad pop-ups (their own test is test_ui_ads) go first.
+        QVERIFY(test::closeStartupPopups(m_shell->window()));
     }
 
     void cleanupTestCase() {

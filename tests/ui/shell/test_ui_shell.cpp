@@ -29,6 +29,7 @@
 #include "utils/alert_utils.h"
 
 #include "quick_scene.h"
+#include "startup_popups.h"
 #include "test_support.h"
 
 #include <QPointer>
@@ -180,6 +181,8 @@ private Q_SLOTS:
                 Qt::QueuedConnection);
         QVERIFY(test::await(m_shell->ready()));
         QTRY_VERIFY(m_shell->window()->isVisible());
+        // The start-up ad pop-ups (their own test is test_ui_ads) go first.
+        QVERIFY(test::closeStartupPopups(m_shell->window()));
     }
 
     void cleanupTestCase() {

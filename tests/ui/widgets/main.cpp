@@ -67,6 +67,7 @@ public Q_SLOTS:
 
         qmlRegisterType<test::TestPagedList>("WidgetsTest", 1, 0, "TestPagedList");
         qmlRegisterType<test::AlertProbe>("WidgetsTest", 1, 0, "AlertProbe");
+        qmlRegisterType<test::AdAlertProbe>("WidgetsTest", 1, 0, "AdAlertProbe");
         qmlRegisterSingletonInstance("WidgetsTest", 1, 0, "TestEnv", &m_env);
     }
 

@@ -3,10 +3,12 @@
 #include "network_image_provider.h"
 
 #include "core/detach.h"
+#include "utils/ad_alert.h"
 #include "utils/alert_utils.h"
 #include "utils/loading.h"
 
 #include <QCoroTimer>
+#include <QMetaEnum>
 #include <QTimer>
 
 namespace vesnor::test {
@@ -69,6 +71,16 @@ void AlertProbe::askCustom(const QString& message) {
 }
 
 void AlertProbe::toastFromService(const QString& text) { Loading::toast(text); }
+
+void AdAlertProbe::show(const QString& picture, int countDownTime) {
+    m_action.clear();
+    Q_EMIT actionChanged();
+    detach([](AdAlertProbe* self, QString p, int c) -> QCoro::Task<> {
+        const AdAlert::Action action = co_await AdAlert::instance()->show(std::move(p), c);
+        self->m_action = QString::fromLatin1(QMetaEnum::fromType<AdAlert::Action>().valueToKey(int(action)));
+        Q_EMIT self->actionChanged();
+    }(this, picture, countDownTime));
+}
 
 int TestEnv::pictureRequests() const { return requestCounter ? *requestCounter : 0; }
 int TestEnv::pictureDecodes() const { return NetworkImageProvider::decodes(); }

@@ -78,6 +78,24 @@ private:
     bool m_customClosed = false;
 };
 
+// Opens the ad pop-up as the start-up sequence does and keeps how it ended.
+class AdAlertProbe : public QObject {
+    Q_OBJECT
+
+public:
+    // "" while open, then "closed", "pictureTapped", "adFree" or "notShown".
+    Q_PROPERTY(QString action READ action NOTIFY actionChanged)
+    [[nodiscard]] QString action() const { return m_action; }
+
+    Q_INVOKABLE void show(const QString& picture, int countDownTime);
+
+Q_SIGNALS:
+    void actionChanged();
+
+private:
+    QString m_action;
+};
+
 // Where the tests find their fixtures.
 class TestEnv : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 int runPagingTests(int argc, char** argv);
 int runTimeTextTests(int argc, char** argv);
 int runLoadingAlertTests(int argc, char** argv);
+int runAdAlertTests(int argc, char** argv);
 #ifdef VESNOR_TEST_WIDGET_SUPPORT
 int runWidgetSupportTests(int argc, char** argv);
 #endif
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     failed += runPagingTests(argc, argv);
     failed += runTimeTextTests(argc, argv);
     failed += runLoadingAlertTests(argc, argv);
+    failed += runAdAlertTests(argc, argv);
 #ifdef VESNOR_TEST_WIDGET_SUPPORT
     failed += runWidgetSupportTests(argc, argv);
 #endif
