@@ -28,6 +28,7 @@ struct Links {
     }
     [[nodiscard]] QString preview(qint64 vodId) const { return http + QStringLiteral("/media/p/%1/master.m3u8").arg(vodId); }
     [[nodiscard]] QString page(const QString& name) const { return http + QStringLiteral("/web/") + name; }
+    [[nodiscard]] QString upload(qint64 id) const { return http + QStringLiteral("/pic/upload/%1").arg(id); }
 };
 
 // The four ad configurations; empty until something fills them (the admin hook or later data).
@@ -58,5 +59,7 @@ void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 void registerCollectRoutes(ApiRouter& router, Context& ctx);
 void registerInviteRoutes(ApiRouter& router, Context& ctx);
 void registerAuthRoutes(ApiRouter& router, Context& ctx);
+void registerFeedbackRoutes(ApiRouter& router, Context& ctx);
+void registerMessageRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

@@ -14,9 +14,11 @@
 #include "models/collection.h"
 #include "models/custom_video_config.h"
 #include "models/discover.h"
+#include "models/feedback.h"
 #include "models/history.h"
 #include "models/invite.h"
 #include "models/location.h"
+#include "models/message.h"
 #include "models/rank.h"
 #include "models/search.h"
 #include "models/sensor_event.h"
@@ -79,7 +81,8 @@ const Reader kFamilies[] = {
     STORED(VideoHistory),       STORED(SensorEvent),          STORED(CrashEvent),
     ANSWER(CategoryVideo),      STORED(VodInfo),              ANSWER(DiscoverSection),
     STORED(Collection),         STORED(CollectionList),       STORED(InviteInfo),
-    STORED(InviteRecord),       STORED(InviteRecordPagination),
+    STORED(InviteRecord),       STORED(InviteRecordPagination), STORED(FeedbackTag),
+    STORED(FeedbackList),       STORED(Message),
 };
 
 } // namespace
