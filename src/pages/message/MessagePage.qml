@@ -67,6 +67,7 @@ Item {
                             id: time
                             objectName: "messageTime"
                             anchors.right: parent.right
+                            anchors.verticalCenter: titleText.verticalCenter
                             text: row.timeText
                             color: Theme.textMuted
                             font.family: Theme.fontFamily

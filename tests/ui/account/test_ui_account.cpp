@@ -7,7 +7,6 @@
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
 #include "pages/feedback/feedback_page.h"
-#include "pages/message/message_controller.h"
 #include "platform/open_file_dialog.h"
 #include "utils/loading.h"
 #include "pages/root/root_controller.h"
@@ -133,6 +132,12 @@ private Q_SLOTS:
             m_shell->shutdown();
     }
 
+    // A message or spinner of the loading overlay is drawn over everything: let it go (and fade).
+    void waitForMessagesToGo() {
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadingState::instance()->isVisible(), 5000);
+        QTest::qWait(400);
+    }
+
     // The sign-in dialog's phone login, as the viewer does it.
     void signInThroughTheDialog(const QString& phone) {
         AuthPage::instance()->show();
@@ -145,6 +150,7 @@ private Q_SLOTS:
         click("loginButton");
         QTRY_VERIFY_WITH_TIMEOUT(!AuthPage::instance()->isOpen(), 5000);
         QTRY_VERIFY(UserStore::to()->isUser());
+        QTRY_VERIFY(!LoadingState::instance()->isVisible()); // "登录成功" has gone
     }
 
     void guestBindsAPhoneAndLogsOutAgain() {
@@ -272,16 +278,18 @@ private Q_SLOTS:
         QTest::mouseMove(window, QPoint(700, 500));
         QTest::mouseMove(window, centreOf(item("menuButton")));
         QTRY_VERIFY(item("menuFeedback") && item("menuFeedback")->isVisible());
+        QTRY_VERIFY(item("menuDropdown")->height() > 100);
+        QTest::qWait(300); // the drop-down has finished opening
         click("menuFeedback");
         QTRY_VERIFY(FeedbackPage::to()->isOpen());
         QTRY_VERIFY(item("feedbackDialog") && item("feedbackDialog")->isVisible());
+        waitForMessagesToGo();
         verifyDrawn(item("feedbackDialog"));
         QTRY_VERIFY(item("feedbackTag1") && item("feedbackTag1")->isVisible());
         verifyDrawn(item("feedbackTag1"));
         QVERIFY(!item("feedbackSubmit")->isEnabled());
         click("feedbackTag1");
-        click("feedbackDescription");
-        QTest::keyClicks(window, QStringLiteral("Video stutters at 12:30"));
+        type("feedbackDescription", QStringLiteral("Video stutters at the start"));
         QTRY_VERIFY(item("feedbackSubmit")->isEnabled());
         click("feedbackAddImage");
         QTRY_VERIFY(item("feedbackImage0") && item("feedbackImage0")->isVisible());
@@ -294,11 +302,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("feedbackImage0") || !item("feedbackImage0")->isVisible());
         QCOMPARE(textOf("feedbackDescription"), QString());
 
-        click("pill1");
+        waitForMessagesToGo();
+        auto* historyTab = findItem(item("feedbackTabs"), QStringLiteral("pill1"));
+        QVERIFY(historyTab && historyTab->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(historyTab));
         QTRY_VERIFY(item("myFeedbackCard") && item("myFeedbackCard")->isVisible());
         verifyDrawn(item("myFeedbackContent"));
         QCOMPARE(textOf("myFeedbackStatusText"), QStringLiteral("已回复"));
-        QVERIFY(textOf("myFeedbackContent").endsWith(QStringLiteral("Video stutters at 12:30")));
+        QVERIFY(textOf("myFeedbackContent").endsWith(QStringLiteral("Video stutters at the start")));
         QVERIFY(item("myFeedbackReply")->isVisible());
         screenshot(QStringLiteral("feedback_history"));
         click("feedbackClose");
@@ -316,6 +327,7 @@ private Q_SLOTS:
         click("feedbackButton");
         QTRY_VERIFY(FeedbackPage::to()->isOpen());
         QTRY_VERIFY(item("feedbackDialog")->isVisible());
+        waitForMessagesToGo();
         verifyDrawn(item("feedbackDialog"));
         click("feedbackClose");
         QTRY_VERIFY(!FeedbackPage::to()->isOpen());
