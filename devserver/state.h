@@ -129,7 +129,7 @@ public:
     qint64 nextFeedbackId() { return ++m_lastFeedbackId; }
     qint64 nextMovieRequestId() { return ++m_lastMovieRequestId; }
     // Uploaded pictures by number; only the newest kMaxUploads are kept (memory only).
-    static constexpr int kMaxUploads = 64;
+    static constexpr int kMaxUploads = 32;
     qint64 addUpload(UploadedPicture picture);
     [[nodiscard]] const UploadedPicture* upload(qint64 id) const;
     // Whether binding a code asks for a bound phone first (the invite info's "force_bind_phone").

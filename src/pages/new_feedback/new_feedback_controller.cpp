@@ -286,11 +286,11 @@ void NewFeedbackController::onReset() {
     setDescription(QString());
     setContact(QString());
     _setNotice(QString());
-    m_failedImages.clear();
-    if (!m_images.isEmpty()) {
+    if (!m_images.isEmpty() || !m_failedImages.isEmpty()) {
         m_images.clear();
+        m_failedImages.clear();
+        Q_EMIT imagesChanged();
     }
-    Q_EMIT imagesChanged();
     if (m_selectedTag != -1) {
         m_selectedTag = -1;
         Q_EMIT selectedTagChanged();

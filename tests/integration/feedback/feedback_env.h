@@ -6,6 +6,9 @@
 #include "test_support.h"
 
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace vesnor::test {
@@ -43,6 +46,18 @@ public:
         return path;
     }
     [[nodiscard]] QString file(const QString& name) const { return m_files.filePath(name); }
+
+    // The bytes the backend's plain HTTP side serves at an address.
+    static QByteArray fetch(const QString& address) {
+        QNetworkAccessManager http;
+        QNetworkReply* reply = http.get(QNetworkRequest(QUrl(address)));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!done.wait(5000))
+            return {};
+        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        reply->deleteLater();
+        return body;
+    }
 
 private:
     QTemporaryDir m_files;

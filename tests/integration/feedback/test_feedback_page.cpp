@@ -8,8 +8,6 @@
 #include "utils/loading.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,18 +29,6 @@ public:
     int asked = 0;
     int cancelled = 0;
 };
-
-// The bytes the plain HTTP side serves at an address.
-QByteArray fetch(const QString& address) {
-    QNetworkAccessManager http;
-    QNetworkReply* reply = http.get(QNetworkRequest(QUrl(address)));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!done.wait(5000))
-        return {};
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
 
 } // namespace
 
@@ -133,7 +119,7 @@ private Q_SLOTS:
             // The address sent is the first picture's, whichever upload answered first.
             QFile first(m_env.file(QStringLiteral("p0.png")));
             QVERIFY(first.open(QIODevice::ReadOnly));
-            QCOMPARE(fetch(body.value("feed_pic").toString()), first.readAll());
+            QCOMPARE(FeedbackEnv::fetch(body.value("feed_pic").toString()), first.readAll());
             QVERIFY(m_env.requests(ApiPaths::feedInfoUpload).first().header("content-type").startsWith("multipart/form-data"));
         }
         QVERIFY(form()->description().isEmpty());

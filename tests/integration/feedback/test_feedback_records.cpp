@@ -1,12 +1,14 @@
 #include "feedback_env.h"
 
 #include "api/api_paths.h"
+#include "clients/config_client.h"
 #include "clients/feedback_client.h"
 #include "clients/message_client.h"
 #include "clients/report_client.h"
 #include "models/feedback.h"
 #include "models/message.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -116,6 +118,40 @@ private Q_SLOTS:
         const auto odd = await(MessageClient().systemMessages(1, 20)).take();
         QVERIFY(odd && odd->size() == 2);
         QVERIFY(!odd->at(1).sysTime && !odd->at(1).isUser && !odd->at(1).otherId);
+    }
+
+    // The backend keeps what is a picture within 5 MB and serves it back; anything else gives no
+    // address.
+    void uploadTakesPicturesOnly_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a picture") << QStringLiteral("picture") << true;
+        QTest::newRow("words named .png") << QStringLiteral("words") << false;
+        QTest::newRow("a picture grown past 5 MB") << QStringLiteral("large") << false;
+    }
+    void uploadTakesPicturesOnly() {
+        QFETCH(QString, kind);
+        QFETCH(bool, stored);
+        QString path = m_env.picture(QStringLiteral("up.png"));
+        if (kind != QLatin1String("picture")) {
+            QFile file(m_env.file(QStringLiteral("other.png")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == QLatin1String("words") ? QByteArray("just words\n") : [&] {
+                QFile picture(path);
+                return picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
+            }());
+            if (kind == QLatin1String("large"))
+                QVERIFY(file.resize(5 * 1024 * 1024 + 1));
+            path = file.fileName();
+        }
+        const QString address = await(ConfigClient().uploadPicture(path));
+        QCOMPARE(!address.isEmpty(), stored);
+        QCOMPARE(m_env.requestCount(ApiPaths::feedInfoUpload), 1);
+        if (stored) {
+            QFile picture(path);
+            QVERIFY(picture.open(QIODevice::ReadOnly));
+            QCOMPARE(FeedbackEnv::fetch(address), picture.readAll());
+        }
     }
 };
 
