@@ -8,10 +8,13 @@
 #include "pages/category/category_controller.h"
 #include "pages/collection/collection_controller.h"
 #include "pages/discover/discover_controller.h"
+#include "pages/feedback/feedback_page.h"
 #include "pages/history/history_controller.h"
 #include "pages/invite/invite_controller.h"
 #include "pages/invite/invite_qr_alert.h"
 #include "pages/language/language_controller.h"
+#include "pages/message/message_controller.h"
+#include "pages/movie_seek/movie_seek_controller.h"
 #include "pages/rank/rank_controller.h"
 #include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
@@ -20,6 +23,7 @@
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/clipboard.h"
+#include "platform/open_file_dialog.h"
 #include "platform/save_file_dialog.h"
 #include "player/play_request.h"
 #include "player/player_services.h"
@@ -116,6 +120,8 @@ void registerRootFrame() {
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
     Registry::put(std::make_unique<HistoryController>(nullptr));
     Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
+    Registry::put(std::make_unique<MovieSeekController>(nullptr));              // its movie requests
+    Registry::put(std::make_unique<MessageController>(nullptr));                // its messages
     Registry::put(std::make_unique<InviteController>(nullptr));
     Registry::put(std::make_unique<AccountController>(nullptr));
     Registry::put(std::make_unique<RankController>(nullptr));
@@ -125,6 +131,7 @@ void registerRootFrame() {
     Registry::put(std::make_unique<InviteQrAlert>(
         InviteQrAlert::Platform{makeSystemClipboard(), std::make_shared<DesktopSaveFileDialog>()}));
     auto* adAlert = Registry::put(std::make_unique<AdAlert>(nullptr));
+    Registry::put(std::make_unique<FeedbackPage>(std::make_shared<DesktopOpenFileDialog>()));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);

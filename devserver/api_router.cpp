@@ -74,6 +74,11 @@ void ApiRouter::add(const QString& path, QList<Field> fields, ApiHandler handler
     m_routes.insert(path, ApiRoute{std::move(fields), needsAccount, std::move(handler)});
 }
 
+void ApiRouter::addUpload(const QString& path, qint64 maxBytes, ApiHandler handler, bool needsAccount)
+{
+    m_routes.insert(path, ApiRoute{{}, needsAccount, std::move(handler), maxBytes});
+}
+
 std::optional<QString> ApiRouter::check(const QJsonObject& body, const QList<Field>& fields)
 {
     for (const Field& field : fields) {
@@ -120,11 +125,14 @@ HttpResponse ApiRouter::handle(const HttpRequest& request, State& state) const
         return errorResponse(404, 404, QStringLiteral("接口不存在: %1").arg(path));
     if (request.method != "POST")
         return errorResponse(405, 405, QStringLiteral("请求方式错误，仅支持 POST"));
-    if (request.body.size() > kMaxBodyBytes)
+    if (request.body.size() > (it->uploadLimit > 0 ? it->uploadLimit : kMaxBodyBytes))
         return HttpResponse::json(envelope(ApiReply::error(400, QStringLiteral("请求体过大"))));
 
     QJsonObject body;
-    if (!request.body.trimmed().isEmpty()) {
+    if (it->uploadLimit > 0) {
+        if (!request.header("content-type").toLower().startsWith("multipart/form-data"))
+            return HttpResponse::json(envelope(ApiReply::error(400, QStringLiteral("请使用 multipart/form-data 上传"))));
+    } else if (!request.body.trimmed().isEmpty()) {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
         if (!doc.isObject())

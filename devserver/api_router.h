@@ -59,12 +59,15 @@ struct ApiRoute {
     QList<Field> fields;
     bool needsAccount = false;
     ApiHandler handler;
+    qint64 uploadLimit = 0; // above 0: a multipart form of at most this many bytes, handed over unread
 };
 
 // The "/Pc" endpoints: input checks, sign-in lookup and the envelope are done here once for all.
 class ApiRouter {
 public:
     void add(const QString& path, QList<Field> fields, ApiHandler handler, bool needsAccount = false);
+    // A multipart form (an upload): the body is not read as JSON, only its size is checked.
+    void addUpload(const QString& path, qint64 maxBytes, ApiHandler handler, bool needsAccount = false);
     [[nodiscard]] bool contains(const QString& path) const { return m_routes.contains(path); }
     [[nodiscard]] QStringList paths() const { return m_routes.keys(); }
 

@@ -38,6 +38,7 @@ struct Links {
     // Ad clips: 1 and 2 play (five seconds each), 3 is missing (404), 4 stalls (kStalledAdClip).
     [[nodiscard]] QString adClip(int n) const { return http + QStringLiteral("/media/ad/%1/master.m3u8").arg(n); }
     [[nodiscard]] QString stalledAdClip() const { return http + QStringLiteral("/media/ad/4/index.m3u8"); }
+    [[nodiscard]] QString upload(qint64 id) const { return http + QStringLiteral("/pic/upload/%1").arg(id); }
 };
 
 inline constexpr int kBrokenAdPicture = 99; // served as a PNG that does not decode
@@ -88,5 +89,7 @@ void registerCollectRoutes(ApiRouter& router, Context& ctx);
 void registerInviteRoutes(ApiRouter& router, Context& ctx);
 void registerAuthRoutes(ApiRouter& router, Context& ctx);
 void registerAdRoutes(ApiRouter& router, Context& ctx);
+void registerFeedbackRoutes(ApiRouter& router, Context& ctx);
+void registerMessageRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

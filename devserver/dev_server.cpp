@@ -101,6 +101,8 @@ bool ServerCore::start(QString* error)
     registerInviteRoutes(router, context);
     registerAuthRoutes(router, context);
     registerAdRoutes(router, context);
+    registerFeedbackRoutes(router, context);
+    registerMessageRoutes(router, context);
 
     // Media are the same for every data folder: with a cache folder given they are made once there.
     const QString mediaRoot = options.cacheDir.isEmpty() ? storageDir : options.cacheDir;

@@ -68,6 +68,17 @@ HttpResponse ServerCore::serveStatic(const HttpRequest& request)
 
     if (auto ad = serveAdMedia(path, media))
         return *ad;
+    // Pictures uploaded with a feedback, by number.
+    static const QRegularExpression uploaded(QStringLiteral("^/pic/upload/([0-9]{1,12})$"));
+    if (const auto m = uploaded.match(path); m.hasMatch()) {
+        const UploadedPicture* picture = state.upload(m.captured(1).toLongLong());
+        if (!picture)
+            return HttpResponse::text(QStringLiteral("no such picture"), 404);
+        HttpResponse r;
+        r.contentType = picture->contentType;
+        r.body = picture->bytes;
+        return r;
+    }
 
     static const QRegularExpression mediaPath(QStringLiteral("^/media/(v|p)/([0-9]{1,15})/(.+)$"));
     if (const auto m = mediaPath.match(path); m.hasMatch()) {

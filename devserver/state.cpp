@@ -77,7 +77,26 @@ void State::clear()
     m_lastCommentId = 1000000;
     m_lastFavouriteId = 0;
     m_lastInviteId = 0;
+    m_lastFeedbackId = 0;
+    m_lastMovieRequestId = 0;
+    m_lastUploadId = 0;
+    m_uploads.clear();
     inviteForceBindPhone = false;
+}
+
+qint64 State::addUpload(UploadedPicture picture)
+{
+    const qint64 id = ++m_lastUploadId;
+    m_uploads.insert(id, std::move(picture));
+    while (m_uploads.size() > kMaxUploads)
+        m_uploads.erase(m_uploads.begin());
+    return id;
+}
+
+const UploadedPicture* State::upload(qint64 id) const
+{
+    const auto it = m_uploads.constFind(id);
+    return it == m_uploads.constEnd() ? nullptr : &*it;
 }
 
 Account* State::accountForToken(const QByteArray& token)
@@ -166,12 +185,21 @@ QJsonObject State::toJson() const
         for (const InviteEntry& e : a.invites)
             invites.append(QJsonObject{{"id", e.id}, {"invitee", e.inviteeId}, {"installed", iso(e.installed)},
                                        {"cumulative", e.cumulative}, {"reward_days", e.rewardDays}});
+        QJsonArray feedbacks;
+        for (const FeedbackEntry& f : a.feedbacks)
+            feedbacks.append(QJsonObject{{"id", f.id}, {"tag_id", f.tagId}, {"tag_name", f.tagName},
+                                         {"content", f.content}, {"contact", f.contact}, {"picture", f.picture},
+                                         {"added", iso(f.added)}, {"reply", f.reply}});
+        QJsonArray requests;
+        for (const MovieRequest& r : a.movieRequests)
+            requests.append(QJsonObject{{"id", r.id}, {"title", r.title}, {"type_id", r.typeId}, {"added", iso(r.added)}});
         accounts.append(QJsonObject{{"id", a.id}, {"device_uid", a.deviceUid}, {"username", a.username},
                                     {"mobile", a.mobile}, {"country_code", a.countryCode}, {"avatar", a.avatar},
                                     {"created", iso(a.created)}, {"last_login", iso(a.lastLogin)},
                                     {"auto_skip", a.autoSkip}, {"auto_play_next", a.autoPlayNext},
                                     {"history", history}, {"skips", skips}, {"favourites", favourites},
-                                    {"parent", a.parentId}, {"invites", invites}});
+                                    {"parent", a.parentId}, {"invites", invites}, {"feedbacks", feedbacks},
+                                    {"movie_requests", requests}});
     }
     QJsonArray tokens;
     for (auto it = m_tokenDigests.constBegin(); it != m_tokenDigests.constEnd(); ++it)
@@ -189,6 +217,8 @@ QJsonObject State::toJson() const
             {"comments", comments},
             {"last_favourite_id", m_lastFavouriteId},
             {"last_invite_id", m_lastInviteId},
+            {"last_feedback_id", m_lastFeedbackId},
+            {"last_movie_request_id", m_lastMovieRequestId},
             {"invite_force_bind_phone", inviteForceBindPhone}};
 }
 
@@ -200,6 +230,8 @@ void State::fromJson(const QJsonObject& o)
     m_lastCommentId = o.value("last_comment_id").toInteger(m_lastCommentId);
     m_lastFavouriteId = o.value("last_favourite_id").toInteger(0);
     m_lastInviteId = o.value("last_invite_id").toInteger(0);
+    m_lastFeedbackId = o.value("last_feedback_id").toInteger(0);
+    m_lastMovieRequestId = o.value("last_movie_request_id").toInteger(0);
     inviteForceBindPhone = o.value("invite_force_bind_phone").toBool(false);
     for (const QJsonValue& v : o.value("accounts").toArray()) {
         const QJsonObject j = v.toObject();
@@ -234,6 +266,17 @@ void State::fromJson(const QJsonObject& o)
             const QJsonObject e = iv.toObject();
             a.invites.append({e.value("id").toInteger(), e.value("invitee").toInteger(), fromIso(e.value("installed")),
                               e.value("cumulative").toInteger(), e.value("reward_days").toInteger()});
+        }
+        for (const QJsonValue& fv : j.value("feedbacks").toArray()) {
+            const QJsonObject f = fv.toObject();
+            a.feedbacks.append({f.value("id").toInteger(), f.value("tag_id").toString(), f.value("tag_name").toString(),
+                                f.value("content").toString(), f.value("contact").toString(),
+                                f.value("picture").toString(), fromIso(f.value("added")), f.value("reply").toString()});
+        }
+        for (const QJsonValue& rv : j.value("movie_requests").toArray()) {
+            const QJsonObject r = rv.toObject();
+            a.movieRequests.append({r.value("id").toInteger(), r.value("title").toString(),
+                                    r.value("type_id").toInteger(), fromIso(r.value("added"))});
         }
         if (a.id > 0)
             m_accounts.insert(a.id, a);

@@ -43,6 +43,32 @@ struct InviteEntry {
     qint64 rewardDays = 0; // ad-free days this invitation completed, 0 when none
 };
 
+// One feedback an account sent, and the staff's reply to it ("" until there is one).
+struct FeedbackEntry {
+    qint64 id = 0;
+    QString tagId;
+    QString tagName;
+    QString content;
+    QString contact;
+    QString picture;
+    QDateTime added;
+    QString reply;
+};
+
+// A title an account asked the catalogue to add.
+struct MovieRequest {
+    qint64 id = 0;
+    QString title;
+    qint64 typeId = 0;
+    QDateTime added;
+};
+
+// A picture uploaded with a feedback, kept in memory and served back on the plain HTTP side.
+struct UploadedPicture {
+    QByteArray bytes;
+    QByteArray contentType;
+};
+
 struct Account {
     qint64 id = 0;
     QString deviceUid;
@@ -59,6 +85,8 @@ struct Account {
     QList<Favourite> favourites;     // newest first, one per title
     qint64 parentId = 0;             // the account whose invite code this one bound; 0 when none
     QList<InviteEntry> invites;      // those who bound this account's code, newest first
+    QList<FeedbackEntry> feedbacks;  // newest first
+    QList<MovieRequest> movieRequests;
 };
 
 struct UserComment {
@@ -98,6 +126,12 @@ public:
     [[nodiscard]] static QString inviteCodeOf(const Account& account);
     [[nodiscard]] Account* accountForInviteCode(const QString& code);
     qint64 nextInviteId() { return ++m_lastInviteId; }
+    qint64 nextFeedbackId() { return ++m_lastFeedbackId; }
+    qint64 nextMovieRequestId() { return ++m_lastMovieRequestId; }
+    // Uploaded pictures by number; only the newest kMaxUploads are kept (memory only).
+    static constexpr int kMaxUploads = 32;
+    qint64 addUpload(UploadedPicture picture);
+    [[nodiscard]] const UploadedPicture* upload(qint64 id) const;
     // Whether binding a code asks for a bound phone first (the invite info's "force_bind_phone").
     bool inviteForceBindPhone = false;
 
@@ -114,6 +148,10 @@ private:
     qint64 m_lastCommentId = 1000000;
     qint64 m_lastFavouriteId = 0;
     qint64 m_lastInviteId = 0;
+    qint64 m_lastFeedbackId = 0;
+    qint64 m_lastMovieRequestId = 0;
+    qint64 m_lastUploadId = 0;
+    QMap<qint64, UploadedPicture> m_uploads;
 };
 
 } // namespace vesnor::devserver

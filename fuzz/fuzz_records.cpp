@@ -16,9 +16,11 @@
 #include "models/collection.h"
 #include "models/custom_video_config.h"
 #include "models/discover.h"
+#include "models/feedback.h"
 #include "models/history.h"
 #include "models/invite.h"
 #include "models/location.h"
+#include "models/message.h"
 #include "models/rank.h"
 #include "models/search.h"
 #include "models/sensor_event.h"
@@ -84,7 +86,8 @@ const Reader kFamilies[] = {
     STORED(Collection),         STORED(CollectionList),       STORED(InviteInfo),
     STORED(InviteRecord),       STORED(InviteRecordPagination), STORED(PlayAd),
     STORED(PlayAdConfig),       ANSWER(ActivityAd),           ANSWER(ActivityAdConfig),
-    STORED(ADInfo),             STORED(VideoSideData),
+    STORED(ADInfo),             STORED(VideoSideData),        STORED(FeedbackTag),
+    STORED(FeedbackList),       STORED(Message),
 };
 
 } // namespace

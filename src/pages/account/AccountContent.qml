@@ -11,8 +11,10 @@ Rectangle {
     objectName: "accountContent"
     color: Theme.page
 
-    // The tabs shown now (AccountTab values): the watch history and the favourites.
-    readonly property var tabs: [{ tab: 0, label: qsTr("观看记录") }, { tab: 1, label: qsTr("收藏夹") }]
+    // The tabs shown now (AccountTab values): the watch history, the favourites, movie requests and
+    // messages.
+    readonly property var tabs: [{ tab: 0, label: qsTr("观看记录") }, { tab: 1, label: qsTr("收藏夹") },
+        { tab: 2, label: qsTr("求片") }, { tab: 3, label: qsTr("消息") }]
 
     ProfileHeader {
         id: header
@@ -82,6 +84,20 @@ Rectangle {
             visible: AccountController.currentTab === 1
             active: visible || status === Loader.Ready
             source: "../collection/CollectionPage.qml"
+        }
+        Loader {
+            objectName: "accountMovieSeekTab"
+            anchors.fill: parent
+            visible: AccountController.currentTab === 2
+            active: visible || status === Loader.Ready
+            source: "../movie_seek/MovieSeekPage.qml"
+        }
+        Loader {
+            objectName: "accountMessageTab"
+            anchors.fill: parent
+            visible: AccountController.currentTab === 3
+            active: visible || status === Loader.Ready
+            source: "../message/MessagePage.qml"
         }
     }
 

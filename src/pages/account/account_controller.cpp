@@ -4,6 +4,8 @@
 #include "core/qml_singleton.h"
 #include "pages/auth/auth_page.h"
 #include "pages/history/history_controller.h"
+#include "pages/message/message_controller.h"
+#include "pages/movie_seek/movie_seek_controller.h"
 #include "pages/root/root_controller.h"
 #include "stores/user_store.h"
 #include "utils/refreshable_mixin.h"
@@ -78,11 +80,16 @@ void AccountController::onSelectTab(int tab, bool force) {
         return;
     if (tab == m_currentTab && !force)
         return;
-    // The target's data is refreshed first, whether or not the tab then opens. (The request, message
-    // and settings tabs arrive later; they have nothing to refresh yet.)
+    // The target's data is refreshed first, whether or not the tab then opens.
     if (tab == AccountTab::history) {
         if (auto* history = Registry::tryFind<HistoryController>())
             history->refreshController()->refresh();
+    } else if (tab == AccountTab::movieSeek) {
+        if (auto* request = Registry::tryFind<MovieSeekController>())
+            request->onReset();
+    } else if (tab == AccountTab::message) {
+        if (auto* messages = Registry::tryFind<MessageController>())
+            messages->refreshController()->refresh();
     }
     if (tab != AccountTab::history && !_checkLogin())
         return;

@@ -136,6 +136,13 @@ Rectangle {
         source: "../invite/InviteQrAlert.qml"
     }
 
+    // The feedback dialog.
+    DeferredContent {
+        z: 185
+        shown: FeedbackPage.isOpen
+        source: "../feedback/FeedbackDialog.qml"
+    }
+
     // Alerts asked for before the host is built appear as soon as it is.
     DeferredContent {
         z: 200

@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "core/qml_singleton.h"
+#include "pages/feedback/feedback_page.h"
 #include "pages/root/root_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "services/fullscreen_service.h"
@@ -279,10 +280,7 @@ void ToolBarController::onMenuTap(int setting) {
         Q_EMIT languageDialogRequested();
         break;
     case MenuSetting::feedback:
-        if (isSignalConnected(QMetaMethod::fromSignal(&ToolBarController::feedbackDialogRequested)))
-            Q_EMIT feedbackDialogRequested();
-        else
-            Loading::toast(tr("意见反馈暂未开放"));
+        FeedbackPage::instance()->show(); // a guest gets the sign-in dialog
         break;
     case MenuSetting::about:
         RootController::to()->selectAbout();

@@ -164,8 +164,7 @@ Q_SIGNALS:
     void unfocusRequested();
     // The view opens the language dialog (it owns the dialog instance).
     void languageDialogRequested();
-    // Opened by the dialogs that serve them, where they are connected.
-    void feedbackDialogRequested();
+    // Opened by the sign-in dialog, where it is connected.
     void signInRequested();
     // The exit question was confirmed: the view closes the window.
     void closeRequested();

@@ -2,6 +2,8 @@
 
 #include "api/api_paths.h"
 #include "core/registry.h"
+#include "pages/auth/auth_page.h"
+#include "pages/feedback/feedback_page.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
@@ -276,23 +278,19 @@ private slots:
     // Every menu row closes the drop-downs and does something the viewer sees.
     void menuRowsAct_data() {
         QTest::addColumn<int>("setting");
-        QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("language") << int(MenuSetting::language) << false << "language";
-        QTest::newRow("about") << int(MenuSetting::about) << false << "about";
-        QTest::newRow("feedback, with its dialog") << int(MenuSetting::feedback) << true << "feedback";
-        QTest::newRow("feedback, before its dialog exists") << int(MenuSetting::feedback) << false << "toast";
+        QTest::newRow("language") << int(MenuSetting::language) << "language";
+        QTest::newRow("about") << int(MenuSetting::about) << "about";
+        // The feedback dialog is a bound phone's: this guest is asked to sign in instead.
+        QTest::newRow("feedback, for a guest") << int(MenuSetting::feedback) << "signIn";
     }
     void menuRowsAct() {
         QFETCH(int, setting);
-        QFETCH(bool, connected);
         QFETCH(QString, outcome);
         makeToolBar();
         Loading::dismiss();
         QSignalSpy language(m_bar, &ToolBarController::languageDialogRequested);
         QStringList seen;
-        if (connected)
-            connect(m_bar, &ToolBarController::feedbackDialogRequested, this, [&seen] { seen << "feedback"; });
         m_bar->showOverlay(OverlayType::menu);
         m_bar->onMenuTap(setting);
         QVERIFY(!m_bar->menuShown());
@@ -302,6 +300,11 @@ private slots:
             seen << "about";
         if (LoadingState::instance()->kind() == LoadingState::Kind::Toast)
             seen << "toast";
+        if (FeedbackPage::instance()->isOpen())
+            seen << "feedback";
+        if (AuthPage::instance()->isOpen())
+            seen << "signIn";
+        AuthPage::instance()->close();
         QCOMPARE(seen, QStringList{outcome});
     }
 

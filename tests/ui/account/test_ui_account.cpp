@@ -6,6 +6,9 @@
 #include "devserver/dev_server.h"
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
+#include "pages/feedback/feedback_page.h"
+#include "platform/open_file_dialog.h"
+#include "utils/loading.h"
 #include "pages/root/root_controller.h"
 #include "player/play_request.h"
 #include "stores/collect_store.h"
@@ -32,6 +35,20 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 using namespace vesnor;
 using vesnor::test::findItem;
 using vesnor::test::topmostAt;
+
+namespace {
+
+// The file dialog answering with the picture the test chose.
+class PickingDialog final : public OpenFileDialog {
+public:
+    QCoro::Task<std::optional<QString>> chooseOpenFile(QStringList /*nameFilters*/) override {
+        co_return std::optional<QString>(answer);
+    }
+    void cancel() override {}
+    std::optional<QString> answer;
+};
+
+} // namespace
 
 // A guest opens the profile card, binds a phone in the sign-in dialog, looks at the account page and
 // logs out again, in the real window against the demo backend.
@@ -116,6 +133,27 @@ private Q_SLOTS:
     void cleanupTestCase() {
         if (m_shell)
             m_shell->shutdown();
+    }
+
+    // A message or spinner of the loading overlay is drawn over everything: let it go (and fade).
+    void waitForMessagesToGo() {
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadingState::instance()->isVisible(), 5000);
+        QTest::qWait(400);
+    }
+
+    // The sign-in dialog's phone login, as the viewer does it.
+    void signInThroughTheDialog(const QString& phone) {
+        AuthPage::instance()->show();
+        QTRY_VERIFY(item("loginPage") && item("loginPhone")->isVisible());
+        type("loginPhone", phone);
+        click("loginGetCode");
+        QTRY_COMPARE(textOf("loginGetCodeText"), QStringLiteral("59s"));
+        type("loginCode", QStringLiteral("123456"));
+        QTRY_VERIFY(item("loginButton")->isEnabled());
+        click("loginButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!AuthPage::instance()->isOpen(), 5000);
+        QTRY_VERIFY(UserStore::to()->isUser());
+        QTRY_VERIFY(!LoadingState::instance()->isVisible()); // "登录成功" has gone
     }
 
     void guestBindsAPhoneAndLogsOutAgain() {
@@ -225,6 +263,99 @@ private Q_SLOTS:
         QCOMPARE(AccountController::to()->currentTab(), int(AccountTab::history));
         click("authClose");
         QTRY_VERIFY(!AuthPage::instance()->isOpen());
+    }
+
+    // A user sends a feedback with a picture from the tool bar's menu, reads the reply under "我的反馈",
+    // reaches the dialog from the player too, and finds the "求片" and "消息" tabs on the account page.
+    void userSendsFeedbackAndSeesRequestsAndMessages() {
+        signInThroughTheDialog(QStringLiteral("13912345678"));
+        QImage shot(320, 180, QImage::Format_RGB32);
+        shot.fill(QColor("#FF2F6FE6"));
+        const QString picture = m_profile.file(QStringLiteral("stutter.png"));
+        QVERIFY(shot.save(picture));
+        auto picker = std::make_shared<PickingDialog>();
+        picker->answer = picture;
+        FeedbackPage::to()->setFileDialog(picker);
+
+        auto* window = m_shell->window();
+        QTest::mouseMove(window, QPoint(700, 500));
+        QTest::mouseMove(window, centreOf(item("menuButton")));
+        QTRY_VERIFY(item("menuFeedback") && item("menuFeedback")->isVisible());
+        QTRY_VERIFY(item("menuDropdown")->height() > 100);
+        QTest::qWait(300); // the drop-down has finished opening
+        click("menuFeedback");
+        QTRY_VERIFY(FeedbackPage::to()->isOpen());
+        QTRY_VERIFY(item("feedbackDialog") && item("feedbackDialog")->isVisible());
+        waitForMessagesToGo();
+        verifyDrawn(item("feedbackDialog"));
+        QTRY_VERIFY(item("feedbackTag1") && item("feedbackTag1")->isVisible());
+        verifyDrawn(item("feedbackTag1"));
+        QVERIFY(!item("feedbackSubmit")->isEnabled());
+        click("feedbackTag1");
+        type("feedbackDescription", QStringLiteral("Video stutters at the start"));
+        QTRY_VERIFY(item("feedbackSubmit")->isEnabled());
+        click("feedbackAddImage");
+        QTRY_VERIFY(item("feedbackImage0") && item("feedbackImage0")->isVisible());
+        verifyDrawn(item("feedbackImage0"));
+        verifyDrawn(item("feedbackSubmit"));
+        screenshot(QStringLiteral("feedback_new"));
+
+        click("feedbackSubmit");
+        QTRY_COMPARE(LoadingState::instance()->text(), QStringLiteral("反馈成功"));
+        QTRY_VERIFY(!item("feedbackImage0") || !item("feedbackImage0")->isVisible());
+        QCOMPARE(textOf("feedbackDescription"), QString());
+
+        waitForMessagesToGo();
+        auto* historyTab = findItem(item("feedbackTabs"), QStringLiteral("pill1"));
+        QVERIFY(historyTab && historyTab->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(historyTab));
+        QTRY_VERIFY(item("myFeedbackCard") && item("myFeedbackCard")->isVisible());
+        verifyDrawn(item("myFeedbackContent"));
+        QCOMPARE(textOf("myFeedbackStatusText"), QStringLiteral("已回复"));
+        QVERIFY(textOf("myFeedbackContent").endsWith(QStringLiteral("Video stutters at the start")));
+        QVERIFY(item("myFeedbackReply")->isVisible());
+        screenshot(QStringLiteral("feedback_history"));
+        click("feedbackClose");
+        QTRY_VERIFY(!FeedbackPage::to()->isOpen());
+        QTRY_VERIFY(!item("feedbackDialog")->isVisible());
+
+        // The player page's "反馈" opens the same dialog.
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        PlayRequest request;
+        request.vodId = QString::number(catalogue.titles.first().id);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        QTRY_VERIFY_WITH_TIMEOUT(item("feedbackButton") && item("feedbackButton")->isVisible(), 10000);
+        verifyDrawn(item("feedbackButton"));
+        click("feedbackButton");
+        QTRY_VERIFY(FeedbackPage::to()->isOpen());
+        QTRY_VERIFY(item("feedbackDialog")->isVisible());
+        waitForMessagesToGo();
+        verifyDrawn(item("feedbackDialog"));
+        click("feedbackClose");
+        QTRY_VERIFY(!FeedbackPage::to()->isOpen());
+
+        // The account page's "求片" and "消息".
+        click("historyButton");
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::account));
+        QTRY_VERIFY(item("accountTab2") && item("accountTab2")->isVisible());
+        verifyDrawn(item("accountTab2"));
+        verifyDrawn(item("accountTab3"));
+        click("accountTab2");
+        QTRY_COMPARE(AccountController::to()->currentTab(), int(AccountTab::movieSeek));
+        QTRY_VERIFY(item("movieSeekTitle") && item("movieSeekTitle")->isVisible());
+        verifyDrawn(item("movieSeekTitle"));
+        QTRY_VERIFY(item("movieSeekTypeSelector")->isVisible());
+        verifyDrawn(item("movieSeekTypeSelector"));
+        screenshot(QStringLiteral("account_movie_seek"));
+
+        click("accountTab3");
+        QTRY_COMPARE(AccountController::to()->currentTab(), int(AccountTab::message));
+        QTRY_VERIFY(item("messageRow") && item("messageRow")->isVisible());
+        verifyDrawn(item("messageTitle"));
+        QCOMPARE(textOf("messageTitle"), QStringLiteral("欢迎使用 Vesnor"));
+        verifyDrawn(item("messageLink"));
+        screenshot(QStringLiteral("account_messages"));
     }
 };
 

@@ -2,8 +2,8 @@ import QtQuick
 import Vesnor.Pages
 import Vesnor.Widgets
 
-// The row under the player: the favourite button at its left end, the uploader of the title at its
-// right end.
+// The row under the player: the favourite and feedback buttons at its left end, the uploader of the
+// title at its right end.
 Item {
     id: bar
 
@@ -51,6 +51,7 @@ Item {
     }
 
     OperateButton {
+        id: collectButton
         objectName: "collectButton"
         readonly property bool collected: bar.controller.actions.isCollected
         anchors.left: parent.left
@@ -60,6 +61,16 @@ Item {
         iconColor: collected ? Theme.accent : "#FF999999"
         label: qsTr("收藏")
         onPressed: bar.controller.actions.collect()
+    }
+
+    OperateButton {
+        id: feedbackButton
+        objectName: "feedbackButton"
+        anchors.left: collectButton.right
+        anchors.verticalCenter: parent.verticalCenter
+        icon: "qrc:/assets/icons/ic_feedback_outlined.svg"
+        label: qsTr("反馈")
+        onPressed: FeedbackPage.show()
     }
 
     Row {
