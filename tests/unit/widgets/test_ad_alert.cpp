@@ -119,6 +119,8 @@ private Q_SLOTS:
         QCOMPARE(alert->picture(), shownPicture);
         QCOMPARE(alert->countDownTime(), shownCountDown);
         alert->close();
+        // The caller resumes on the next turn; it must not outlive this test's frame.
+        QTRY_COMPARE(action, std::optional<Action>(Action::closed));
     }
 
     // Never two pop-ups at once: a second one while the first is open is not shown, and the first
