@@ -97,8 +97,16 @@ void VideoEngine::create(const Options& options) {
         setOption(mpv, off, "no");
     // The render API output is switched on once an item has made a render context (see useVideoOutput).
     setOption(mpv, "vo", "null");
-    if (options.headless)
+    if (options.headless) {
         setOption(mpv, "ao", "null");
+    } else {
+#if defined(Q_OS_LINUX)
+        // The sound servers and ALSA only. The JACK and SDL outputs mpv would try next are not safe
+        // to open from several engines at once (their client set-up shares process-wide state): on a
+        // machine with no sound device, two engines probing them together deadlock inside libjack.
+        setOption(mpv, "ao", "pipewire,pulse,alsa");
+#endif
+    }
     // A machine without a usable sound device still plays the picture, in time, instead of failing.
     setOption(mpv, "audio-fallback-to-null", "yes");
     setOption(mpv, "hwdec", "auto-safe");
