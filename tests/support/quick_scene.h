@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
 #include <QString>
 
 #include <algorithm>
@@ -39,6 +41,32 @@ inline QQuickItem* topmostAt(QQuickItem* from, const QPointF& scenePoint) {
     const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < from->width() && local.y() < from->height();
     // Only what draws something counts: a plain container is see-through.
     return inside && (from->flags() & QQuickItem::ItemHasContents) ? from : nullptr;
+}
+
+// An item and the items above it, for a message.
+inline QString describeItem(QQuickItem* item) {
+    if (!item)
+        return QStringLiteral("nothing");
+    QStringList chain;
+    for (QQuickItem* at = item; at; at = at->parentItem())
+        chain << QString::fromLatin1(at->metaObject()->className()) + '"' + at->objectName() + '"';
+    return chain.join(QLatin1String(" < "));
+}
+
+// Why the viewer does not see the item, or an empty text when they do: it is visible, inside the
+// window, and what is drawn at its centre is it or a part of it.
+inline QString whyNotDrawn(QQuickWindow* window, QQuickItem* target) {
+    if (!target)
+        return QStringLiteral("no such item");
+    if (!target->isVisible())
+        return target->objectName() + QStringLiteral(" is hidden");
+    const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    if (!QRectF(0, 0, window->width(), window->height()).contains(rect))
+        return target->objectName() + QStringLiteral(" is not inside the window");
+    QQuickItem* top = topmostAt(window->contentItem(), rect.center());
+    if (!top || (top != target && !target->isAncestorOf(top)))
+        return target->objectName() + QStringLiteral(" is covered by ") + describeItem(top);
+    return {};
 }
 
 } // namespace vesnor::test

@@ -35,6 +35,7 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 using namespace vesnor;
 using vesnor::test::findItem;
 using vesnor::test::topmostAt;
+using vesnor::test::whyNotDrawn;
 
 namespace {
 
@@ -65,14 +66,9 @@ class TestUiAccount : public QObject {
 
     // Visible, inside the window, and what the viewer sees at its centre is it or a part of it.
     void verifyDrawn(QQuickItem* target) const {
-        QVERIFY(target);
-        QVERIFY(target->isVisible());
-        auto* window = m_shell->window();
-        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-        QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(rect), qPrintable(target->objectName()));
-        QQuickItem* top = topmostAt(window->contentItem(), rect.center());
-        QVERIFY2(top && (top == target || target->isAncestorOf(top)),
-                 qPrintable(target->objectName() + " is covered by " + (top ? top->objectName() : QString("nothing"))));
+        // Positioners and animations settle before the next frame; what counts is what is then drawn.
+        QTRY_VERIFY2(whyNotDrawn(m_shell->window(), target).isEmpty(),
+                     qPrintable(whyNotDrawn(m_shell->window(), target)));
     }
 
     QPoint centreOf(QQuickItem* target) const {

@@ -32,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 using namespace vesnor;
 using vesnor::test::findItem;
 using vesnor::test::topmostAt;
+using vesnor::test::whyNotDrawn;
 
 // The ads a guest of the demo backend meets outside the player, in the real window: the start-up
 // pop-ups (a 1200 x 800 picture without countdown, then a 600 x 900 one counting down from 5) and,
@@ -63,26 +64,11 @@ class TestUiAds : public QObject {
         return findItem(shown ? shown : layer, QLatin1String(name));
     }
 
-    // An item and the names above it, for a message.
-    static QString describe(QQuickItem* item) {
-        if (!item)
-            return QStringLiteral("nothing");
-        QStringList chain;
-        for (QQuickItem* at = item; at; at = at->parentItem())
-            chain << QString::fromLatin1(at->metaObject()->className()) + '"' + at->objectName() + '"';
-        return chain.join(QLatin1String(" < "));
-    }
-
     // Visible, inside the window, and what the viewer sees at its centre is it or a part of it.
     void verifyDrawn(QQuickItem* target) const {
-        QVERIFY(target);
-        QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
-        auto* window = m_shell->window();
-        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-        QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(rect), qPrintable(target->objectName()));
-        QQuickItem* top = topmostAt(window->contentItem(), rect.center());
-        QVERIFY2(top && (top == target || target->isAncestorOf(top)),
-                 qPrintable(target->objectName() + " is covered by " + describe(top)));
+        // Positioners and animations settle before the next frame; what counts is what is then drawn.
+        QTRY_VERIFY2(whyNotDrawn(m_shell->window(), target).isEmpty(),
+                     qPrintable(whyNotDrawn(m_shell->window(), target)));
     }
 
     void click(QQuickItem* target) {
