@@ -6,6 +6,8 @@
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
+#include "services/update_dialogs.h"
+#include "services/version_check_service.h"
 #include "storage/storage_service.h"
 #include "stores/collect_store.h"
 #include "services/user_config_service.h"
@@ -78,6 +80,10 @@ void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session
     };
     handOver();
     QObject::connect(&session, &UserStore::userInfoChanged, &analytics, handOver);
+}
+
+void connectUpdateDialogs(VersionCheckService& versionCheck, UpdateInfoAlert& info, UpdateDownloadAlert& download) {
+    versionCheck.setDialogs(info, download);
 }
 
 void wireRequests() {

@@ -36,6 +36,8 @@ struct AdConfigs {
     void reset();
 };
 
+struct Release;
+
 struct Context {
     const Catalogue* cat = nullptr;
     State* state = nullptr;
@@ -45,6 +47,8 @@ struct Context {
     mutable QHash<int, QByteArray> categoryCache; // channel pid -> ready envelope
     QString smsCode;                              // the code every SMS "sends"
     QString copyright;                            // the page footer's text
+    Release* release = nullptr;                   // the desktop release the version answer offers
+    QString apiBase;                              // "https://127.0.0.1:PORT"
 
     void changed() const { state->save(); }
 };
@@ -58,5 +62,6 @@ void registerTelemetryRoutes(ApiRouter& router, Context& ctx);
 void registerCollectRoutes(ApiRouter& router, Context& ctx);
 void registerInviteRoutes(ApiRouter& router, Context& ctx);
 void registerAuthRoutes(ApiRouter& router, Context& ctx);
+void registerUpdateRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver
