@@ -3,6 +3,7 @@
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
+#include "pages/about/about_controller.h"
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
 #include "pages/category/category_controller.h"
@@ -15,14 +16,24 @@
 #include "pages/rank/rank_controller.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
+#include "pages/setting/setting_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/clipboard.h"
 #include "platform/save_file_dialog.h"
 #include "player/player_services.h"
+#include "services/config_service.h"
+#include "services/cross_platform_updater.h"
+#include "services/update_dialogs.h"
+#include "services/user_config_service.h"
+#include "services/version_check_service.h"
+#include "stores/download_store.h"
+#include "stores/user_config_store.h"
+#include "stores/user_store.h"
 #include "stores/invite_store.h"
 #include "utils/loading.h"
+#include "wiring.h"
 
 #include <QPointer>
 
@@ -91,17 +102,24 @@ void registerRootFrame() {
     Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
     Registry::put(std::make_unique<InviteController>(nullptr));
     Registry::put(std::make_unique<AccountController>(nullptr));
+    // The account page's settings tab.
+    Registry::put(std::make_unique<SettingController>(*UserConfigStore::to(), *UserConfigService::to(),
+                                                      *DownloadStore::to()));
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
+    Registry::put(std::make_unique<AboutController>(*ConfigService::to(), *UserStore::to(), *VersionCheckService::to()));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
     Registry::put(std::make_unique<InviteQrAlert>(
         InviteQrAlert::Platform{makeSystemClipboard(), std::make_shared<DesktopSaveFileDialog>()}));
+    auto* updateInfo = Registry::put(std::make_unique<UpdateInfoAlert>(nullptr));
+    auto* updateDownload = Registry::put(std::make_unique<UpdateDownloadAlert>(*CrossPlatformUpdater::to()));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);
     connectSignInRequests(*toolBar, *AuthPage::instance());
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
+    connectUpdateDialogs(*VersionCheckService::to(), *updateInfo, *updateDownload);
 }
 
 } // namespace vesnor

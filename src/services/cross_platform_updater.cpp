@@ -185,7 +185,10 @@ QCoro::Task<Result> CrossPlatformUpdater::downloadAndInstall(Progress onProgress
     }
     const QString path = QDir(folder).filePath(m_options.installer->packageFileName());
 
-    const std::optional<Result> stopped = co_await _download(*url, path, onProgress);
+    // Tasks are made in statements of their own: g++ 12 destroys temporaries inside a co_await
+    // expression twice.
+    auto downloading = _download(*url, path, onProgress);
+    const std::optional<Result> stopped = co_await std::move(downloading);
     if (stopped || !guard) {
         QFile::remove(path);
         co_return finish(stopped.value_or(Result{Outcome::cancelled, Failure::none, {}}));
@@ -199,7 +202,8 @@ QCoro::Task<Result> CrossPlatformUpdater::downloadAndInstall(Progress onProgress
         if (!signature)
             signatureError = QStringLiteral("the release's signature is not readable");
     } else {
-        signature = co_await _fetchSignature(signatureUrl(*url), &signatureError);
+        auto fetching = _fetchSignature(signatureUrl(*url), &signatureError);
+        signature = co_await std::move(fetching);
         if (!guard) {
             QFile::remove(path);
             co_return failed(Failure::signatureMissing, signatureError);

@@ -71,7 +71,8 @@ QCoro::Task<std::optional<bool>> UpdateInfoAlert::show(UpdateInfo info) {
     }
     Q_EMIT isOpenChanged();
     // Only the waiter is touched after resuming: the dialog may be gone by then.
-    co_await waitFor(waiter);
+    auto closing = waitFor(waiter);
+    co_await std::move(closing);
     co_return waiter->answer;
 }
 
@@ -138,7 +139,8 @@ QCoro::Task<> UpdateDownloadAlert::show(UpdateInfo release) {
     _setState(vesnor::tr(QStringLiteral("正在下载更新...")), 0, true);
     Q_EMIT isOpenChanged();
     detach(_run(generation, std::move(release)));
-    co_await waitFor(waiter);
+    auto closing = waitFor(waiter);
+    co_await std::move(closing);
 }
 
 QCoro::Task<> UpdateDownloadAlert::_run(int generation, UpdateInfo release) {

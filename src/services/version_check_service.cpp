@@ -78,7 +78,8 @@ QCoro::Task<std::optional<bool>> VersionCheckService::checkVersion(bool force) {
             co_return std::nullopt;
         if (!VersionUtils::isNewerVersion(runningVersion(), m_cached->versionName))
             co_return false;
-        co_await _showUpdateDialog(*m_cached, force);
+        auto offering = _showUpdateDialog(*m_cached, force);
+        co_await std::move(offering);
         co_return std::nullopt;
     }
 
@@ -100,7 +101,8 @@ QCoro::Task<std::optional<bool>> VersionCheckService::checkVersion(bool force) {
         if (!m_cached)
             throw DecodeError(QStringLiteral("no \"%1\" entry in the version answer").arg(UpdateInfoResponse::platformKey()));
         if (VersionUtils::isNewerVersion(runningVersion(), m_cached->versionName)) {
-            co_await _showUpdateDialog(*m_cached, force);
+            auto offering = _showUpdateDialog(*m_cached, force);
+            co_await std::move(offering);
             if (guard)
                 _setChecking(false);
             co_return std::nullopt;

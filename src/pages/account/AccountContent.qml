@@ -11,8 +11,12 @@ Rectangle {
     objectName: "accountContent"
     color: Theme.page
 
-    // The tabs shown now (AccountTab values): the watch history and the favourites.
-    readonly property var tabs: [{ tab: 0, label: qsTr("观看记录") }, { tab: 1, label: qsTr("收藏夹") }]
+    // The tabs shown now (AccountTab values).
+    readonly property var tabs: [
+        { tab: 0, label: qsTr("观看记录") },
+        { tab: 1, label: qsTr("收藏夹") },
+        { tab: 4, label: qsTr("设置") }
+    ]
 
     ProfileHeader {
         id: header
@@ -82,6 +86,14 @@ Rectangle {
             visible: AccountController.currentTab === 1
             active: visible || status === Loader.Ready
             source: "../collection/CollectionPage.qml"
+        }
+        // The settings page, built the first time its tab opens.
+        Loader {
+            objectName: "accountSettingsTab"
+            anchors.fill: parent
+            visible: AccountController.currentTab === 4
+            active: visible || status === Loader.Ready
+            source: "../setting/SettingPage.qml"
         }
     }
 
