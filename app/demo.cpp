@@ -32,6 +32,8 @@ std::unique_ptr<devserver::DevServer> startDemoBackend(AppOptions& options, bool
     options.caFile = server->caFile();
     options.statusUrl = server->httpBaseUrl().toString();
     options.geoUrl = server->httpBaseUrl().toString();
+    // The demo backend signs its test package with a key made at its start.
+    options.updateKey = server->updatePublicKey();
     err << "demo backend: api https://" << api << ", media " << server->httpBaseUrl().toString() << Qt::endl;
     return server;
 }

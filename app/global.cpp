@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
 #include "platform/keychain.h"
+#include "platform/package_installer.h"
 #include "platform/process_control.h"
 #include "platform/url_opener.h"
 #include "platform/system_info.h"
@@ -19,6 +20,7 @@
 #include "services/ad_config_service.h"
 #include "services/config_service.h"
 #include "services/crash_reporter_service.h"
+#include "services/cross_platform_updater.h"
 #include "services/custom_video_config_service.h"
 #include "services/fullscreen_service.h"
 #include "services/history_service.h"
@@ -26,9 +28,11 @@
 #include "services/sensor_event_service.h"
 #include "services/ulog_service.h"
 #include "services/user_config_service.h"
+#include "services/version_check_service.h"
 #include "storage/storage_service.h"
 #include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
+#include "stores/download_store.h"
 #include "stores/history_store.h"
 #include "stores/invite_store.h"
 #include "stores/user_config_store.h"
@@ -39,16 +43,22 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 namespace vesnor {
 
 namespace {
 
 template <class T, class Make> QCoro::Task<T*> putInitialised(Make make) {
-    T* registered = co_await Registry::putAsync<T>([make]() -> QCoro::Task<std::unique_ptr<T>> {
+    // The factory and the task are named, not temporaries inside the co_await: g++ 12 destroys such
+    // temporaries twice, which freed what a factory's captures own (a shared platform object) early.
+    std::function<QCoro::Task<std::unique_ptr<T>>()> factory = [make]() -> QCoro::Task<std::unique_ptr<T>> {
         std::unique_ptr<T> service = make();
         co_await service->init();
         co_return service;
-    });
+    };
+    auto putting = Registry::putAsync<T>(std::move(factory));
+    T* registered = co_await std::move(putting);
     StartupPhases::mark(T::staticMetaObject.className());
     co_return registered;
 }
@@ -78,7 +88,7 @@ void Global::initWindow(QQuickWindow* window) {
     });
 }
 
-QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
+QCoro::Task<> Global::getPutServices(QQuickWindow* window, std::shared_ptr<PackageInstaller> installer) {
     co_await putInitialised<StorageService>([] {
         StorageService::Options options;
         options.filePath = AppPaths::storeFile();
@@ -102,7 +112,14 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
     });
     co_await putInitialised<LocalizationService>([] { return std::make_unique<LocalizationService>(nullptr); });
     co_await putInitialised<SensorEventService>([] { return std::make_unique<SensorEventService>(nullptr); });
-    // (7-8: the version check and the updater arrive with their features.)
+    co_await putInitialised<VersionCheckService>([] { return std::make_unique<VersionCheckService>(nullptr); });
+    co_await putInitialised<CrossPlatformUpdater>([installer] {
+        CrossPlatformUpdater::Options options;
+        options.installer = installer ? installer : makeSystemPackageInstaller();
+        options.process = makeSystemProcessControl();
+        options.publicKey = CrossPlatformUpdater::publisherKey();
+        return std::make_unique<CrossPlatformUpdater>(std::move(options));
+    });
     co_await putInitialised<HistoryService>([] { return std::make_unique<HistoryService>(nullptr); });
     co_await putInitialised<UserConfigService>([] { return std::make_unique<UserConfigService>(nullptr); });
     co_await putInitialised<CustomVideoConfigService>(
@@ -115,10 +132,10 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window) {
 }
 
 void Global::getPut() {
-    // (DownloadStore joins these with its feature.)
     Registry::put(std::make_unique<HistoryStore>(nullptr));
     Registry::put(std::make_unique<UserConfigStore>(nullptr));
     Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
+    Registry::put(std::make_unique<DownloadStore>(nullptr));
     Registry::put(std::make_unique<UserStore>(nullptr));
     Registry::put(std::make_unique<CollectStore>(nullptr));
     Registry::put(std::make_unique<InviteStore>(nullptr));
@@ -127,10 +144,11 @@ void Global::getPut() {
     StartupPhases::mark("API domains");
 }
 
-QCoro::Task<> Global::init(QQuickWindow* window) {
+QCoro::Task<> Global::init(QQuickWindow* window, std::shared_ptr<PackageInstaller> installer) {
     initWindow(window);
     StartupPhases::mark("initWindow");
-    co_await getPutServices(window);
+    auto services = getPutServices(window, std::move(installer));
+    co_await std::move(services);
     getPut();
     wireSession();
 }

@@ -3,6 +3,7 @@
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
 #include "core/registry.h"
+#include "pages/about/about_controller.h"
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
 #include "pages/category/category_controller.h"
@@ -19,6 +20,7 @@
 #include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
+#include "pages/setting/setting_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -28,10 +30,19 @@
 #include "player/play_request.h"
 #include "player/player_services.h"
 #include "services/ad_config_service.h"
+#include "services/config_service.h"
+#include "services/cross_platform_updater.h"
+#include "services/update_dialogs.h"
+#include "services/user_config_service.h"
+#include "services/version_check_service.h"
+#include "stores/download_store.h"
+#include "stores/user_config_store.h"
+#include "stores/user_store.h"
 #include "stores/invite_store.h"
 #include "stores/user_store.h"
 #include "utils/ad_alert.h"
 #include "utils/loading.h"
+#include "wiring.h"
 
 #include <QPointer>
 
@@ -124,14 +135,20 @@ void registerRootFrame() {
     Registry::put(std::make_unique<MessageController>(nullptr));                // its messages
     Registry::put(std::make_unique<InviteController>(nullptr));
     Registry::put(std::make_unique<AccountController>(nullptr));
+    // The account page's settings tab.
+    Registry::put(std::make_unique<SettingController>(*UserConfigStore::to(), *UserConfigService::to(),
+                                                      *DownloadStore::to()));
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
+    Registry::put(std::make_unique<AboutController>(*ConfigService::to(), *UserStore::to(), *VersionCheckService::to()));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
     Registry::put(std::make_unique<InviteQrAlert>(
         InviteQrAlert::Platform{makeSystemClipboard(), std::make_shared<DesktopSaveFileDialog>()}));
     auto* adAlert = Registry::put(std::make_unique<AdAlert>(nullptr));
     Registry::put(std::make_unique<FeedbackPage>(std::make_shared<DesktopOpenFileDialog>()));
+    auto* updateInfo = Registry::put(std::make_unique<UpdateInfoAlert>(nullptr));
+    auto* updateDownload = Registry::put(std::make_unique<UpdateDownloadAlert>(*CrossPlatformUpdater::to()));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
     connectInviteOffer(*InviteStore::to(), *toolBar);
@@ -139,6 +156,7 @@ void registerRootFrame() {
     connectAdTargets(*AdConfigService::to(), *root);
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
     connectActivityAds(*root, *AdConfigService::to(), *adAlert, *UserStore::to());
+    connectUpdateDialogs(*VersionCheckService::to(), *updateInfo, *updateDownload);
 }
 
 } // namespace vesnor

@@ -82,7 +82,9 @@ bool Shell::start(QString* error) {
 
 QCoro::Task<> Shell::run() {
     try {
-        co_await Global::init(m_window);
+        // Its own statement: g++ 12 destroys temporaries inside a co_await expression twice.
+        auto starting = Global::init(m_window, m_packageInstaller);
+        co_await std::move(starting);
         // The frame's controllers are there before the frame is built.
         registerRootFrame();
     } catch (...) {

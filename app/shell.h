@@ -11,6 +11,7 @@ class QQuickWindow;
 namespace vesnor {
 class ContextFreeTranslator;
 class NetworkImageFactory;
+class PackageInstaller;
 namespace devserver {
 class DevServer;
 }
@@ -27,6 +28,8 @@ public:
     bool start(QString* error);
     // Tests that never play skip making the demo's video clips.
     void setDemoMedia(bool makeMedia) { m_demoMedia = makeMedia; }
+    // Tests hand verified update packages to a recorder instead of the desktop's installer.
+    void setPackageInstaller(std::shared_ptr<PackageInstaller> installer) { m_packageInstaller = std::move(installer); }
     // Completes once the root frame is being drawn (or start-up failed).
     QCoro::Task<bool> ready();
 
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
     bool m_demoMedia = true;
+    std::shared_ptr<PackageInstaller> m_packageInstaller;
     bool m_started = false;
     bool m_failed = false;
     std::unique_ptr<ContextFreeTranslator> m_failureTranslator;

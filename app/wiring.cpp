@@ -7,6 +7,8 @@
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
+#include "services/update_dialogs.h"
+#include "services/version_check_service.h"
 #include "storage/storage_service.h"
 #include "stores/collect_store.h"
 #include "services/user_config_service.h"
@@ -91,6 +93,10 @@ void connectAdConfig(UserStore& session, AdConfigService& ads) {
 void connectAdAnalytics(SensorEventService& analytics, AdConfigService& ads) {
     QObject::connect(&ads, &AdConfigService::adShown, &analytics, &SensorEventService::trackAdShow);
     QObject::connect(&ads, &AdConfigService::adClicked, &analytics, &SensorEventService::trackAdClick);
+}
+
+void connectUpdateDialogs(VersionCheckService& versionCheck, UpdateInfoAlert& info, UpdateDownloadAlert& download) {
+    versionCheck.setDialogs(info, download);
 }
 
 void wireRequests() {

@@ -13,6 +13,9 @@ class SensorEventService;
 class StorageService;
 class UserConfigService;
 class UserStore;
+class UpdateDownloadAlert;
+class UpdateInfoAlert;
+class VersionCheckService;
 
 // How the services and stores reach each other. Each connect function takes the objects it joins
 // and is all there is to that connection, so a test joins just the ones it has; the two wire
@@ -39,6 +42,9 @@ void connectSessionToAnalytics(SensorEventService& analytics, UserStore& session
 void connectAdConfig(UserStore& session, AdConfigService& ads);
 // Ads shown and clicked become analytics events.
 void connectAdAnalytics(SensorEventService& analytics, AdConfigService& ads);
+
+// A newer release is offered in the update dialog, and an accepted one fetched in the download dialog.
+void connectUpdateDialogs(VersionCheckService& versionCheck, UpdateInfoAlert& info, UpdateDownloadAlert& download);
 
 // Right after the configuration service: the request executor (created here, where the first
 // request would create it) gets the stored token and the client's version.

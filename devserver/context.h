@@ -65,6 +65,7 @@ class MediaLibrary;
 [[nodiscard]] std::optional<HttpResponse> serveAdMedia(const QString& path, const MediaLibrary* media);
 // The stalled clip's segment: never answered.
 [[nodiscard]] bool isStalledAdMedia(const QString& path);
+struct Release;
 
 struct Context {
     const Catalogue* cat = nullptr;
@@ -75,6 +76,8 @@ struct Context {
     mutable QHash<int, QByteArray> categoryCache; // channel pid -> ready envelope
     QString smsCode;                              // the code every SMS "sends"
     QString copyright;                            // the page footer's text
+    Release* release = nullptr;                   // the desktop release the version answer offers
+    QString apiBase;                              // "https://127.0.0.1:PORT"
 
     void changed() const { state->save(); }
 };
@@ -91,5 +94,6 @@ void registerAuthRoutes(ApiRouter& router, Context& ctx);
 void registerAdRoutes(ApiRouter& router, Context& ctx);
 void registerFeedbackRoutes(ApiRouter& router, Context& ctx);
 void registerMessageRoutes(ApiRouter& router, Context& ctx);
+void registerUpdateRoutes(ApiRouter& router, Context& ctx);
 
 } // namespace vesnor::devserver

@@ -91,6 +91,10 @@ bool ServerCore::start(QString* error)
     context.clips = clips;
     context.smsCode = options.smsCode;
     context.copyright = options.copyright;
+    release.make(options.seed, options.releaseVersion);
+    context.release = &release;
+    context.apiBase = QStringLiteral("https://127.0.0.1:%1").arg(apiPort);
+    registerUpdateRoutes(router, context);
     registerCatalogueRoutes(router, context);
     registerBrowseRoutes(router, context);
     registerPlayerRoutes(router, context);
@@ -150,6 +154,7 @@ void ServerCore::resetAll()
     faults.clear();
     ads.reset();
     appStatus = options.appStatus;
+    release.make(options.seed, options.releaseVersion);
 }
 
 QByteArray RecordedRequest::header(const QByteArray& name) const
@@ -224,6 +229,17 @@ void DevServer::setAdFree(qint64 accountId, bool on) {
         m_core->ads.adFree.remove(accountId);
 }
 void DevServer::reset() { m_core->resetAll(); }
+QString DevServer::updatePublicKey() const { return m_core->release.signer.publicKeyBase64(); }
+QByteArray DevServer::updatePackage() const { return m_core->release.package(); }
+QString DevServer::updatePackageName() const { return Release::packageName; }
+QByteArray DevServer::signUpdate(const QByteArray& data) const { return m_core->release.signer.sign(data); }
+void DevServer::putUpdateFile(const QString& name, const QByteArray& data) { m_core->release.files.insert(name, data); }
+void DevServer::setRelease(const QString& versionName, bool force)
+{
+    m_core->release.versionName = versionName;
+    m_core->release.force = force;
+}
+QJsonObject DevServer::versionAnswer() const { return m_core->release.versionAnswer(apiBaseUrl().toString()); }
 
 bool DevServer::bindPhone(qint64 accountId, const QString& countryCode, const QString& mobile)
 {

@@ -34,6 +34,9 @@ struct DevServerOptions {
     // "/Mobile/signIn" accepts.
     QString smsCode = QStringLiteral("123456");
     QString copyright = QStringLiteral("© 2025 Vesnor 本地测试后台 · 仅供开发与演示使用");
+    // The desktop release the version answer offers: by default the client's own version, so that
+    // nothing is offered until a test or a person asks for a newer one (setRelease).
+    QString releaseVersion = QStringLiteral(VESNOR_DEVSERVER_RELEASE);
 };
 
 // One request as received, for assertions in tests.
@@ -112,7 +115,20 @@ public:
     void setAdConfig(const QString& path, const QJsonObject& data);
     // Gives an account ad-free days (it then gets the empty ad configurations), or takes them back.
     void setAdFree(qint64 accountId, bool on);
-    void reset(); // accounts, comments, requests, faults, ads and status back to a fresh start
+    void reset(); // accounts, comments, requests, faults, ads, status and release back to a fresh start
+
+    // The desktop release: its signing key (made in memory at start, base64 of the raw 32-byte
+    // Ed25519 public key, for the client's --update-key), the test package served at
+    // "/update/<updatePackageName()>" with "<name>.sig" beside it, and what the version answer offers.
+    [[nodiscard]] QString updatePublicKey() const;
+    [[nodiscard]] QByteArray updatePackage() const;
+    [[nodiscard]] QString updatePackageName() const;
+    [[nodiscard]] QByteArray signUpdate(const QByteArray& data) const; // the raw 64-byte signature
+    // Serves data at "/update/<name>" (also under "slow/" and "cut/"; see Release).
+    void putUpdateFile(const QString& name, const QByteArray& data);
+    void setRelease(const QString& versionName, bool force = false);
+    // The "/VersionInfo/newIndex" payload as it stands.
+    [[nodiscard]] QJsonObject versionAnswer() const;
     // Tests only: binds a phone number to an account, making it a phone user. False when there is
     // no such account.
     bool bindPhone(qint64 accountId, const QString& countryCode, const QString& mobile);

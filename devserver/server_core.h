@@ -7,6 +7,7 @@
 #include "devserver/http_listener.h"
 #include "devserver/media.h"
 #include "devserver/pictures.h"
+#include "devserver/release.h"
 #include "devserver/state.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ public:
     Catalogue catalogue;
     State state;
     AdConfigs ads;
+    Release release;
     Context context;
     ApiRouter router;
     std::unique_ptr<Pictures> pictures;
@@ -48,6 +50,8 @@ public:
 
     // server_static.cpp
     HttpResponse serveStatic(const HttpRequest& request);
+    // server_updates.cpp: update packages and their signatures
+    void serveUpdate(const HttpRequest& request, QPointer<QTcpSocket> socket, bool headOnly);
     // server_admin.cpp
     HttpResponse serveAdmin(const HttpRequest& request);
     // Only a request to this server by its loopback name, carrying the key, reaches the hooks.

@@ -23,8 +23,8 @@ PACKAGES=(
   libmpv-dev mpv ffmpeg
   # the local backend makes its own certificate
   openssl
-  # misc libraries
-  libqrencode-dev libphonenumber-dev libgl-dev
+  # misc libraries (libssl-dev: libcrypto checks the Ed25519 signature of downloaded updates)
+  libqrencode-dev libphonenumber-dev libgl-dev libssl-dev
   # headless UI, fonts, translations drafting
   xvfb xauth x11-utils libgl1-mesa-dri fonts-noto-cjk opencc dbus
 )

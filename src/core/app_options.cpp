@@ -85,6 +85,14 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
             if (!ok || ms < 0)
                 return fail(QStringLiteral("--capture-after needs milliseconds"));
             options.captureAfterMs = ms;
+        } else if (name == QLatin1String("--update-key")) {
+            const auto v = takeValue();
+            const auto key = v ? QByteArray::fromBase64Encoding(v->trimmed().toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors)
+                               : QByteArray::FromBase64Result{};
+            if (!v || !key || key.decoded.size() != 32)
+                return fail(QStringLiteral("--update-key needs the base64 text of a 32-byte Ed25519 public key"));
+            options.updateKey = v->trimmed();
         } else if (name == QLatin1String("--status-url") || name == QLatin1String("--geo-url")) {
             const auto v = takeValue();
             if (!v || !isHttpUrl(*v))
@@ -107,7 +115,9 @@ QString AppOptions::usage() {
         "  --profile DIR                      keep storage, caches and logs in DIR\n"
         "  --demo                             start the bundled local backend and use it\n"
         "  --capture FILE                     save a picture of the window to FILE (PNG) ...\n"
-        "  --capture-after MS                 ... MS milliseconds after the first frame (default 3000)\n");
+        "  --capture-after MS                 ... MS milliseconds after the first frame (default 3000)\n"
+        "  --update-key BASE64                verify updates with this Ed25519 public key instead of the\n"
+        "                                     build's (a test backend's key)\n");
 }
 
 } // namespace vesnor

@@ -26,6 +26,7 @@ struct AppOptions {
     bool demo = false;              // start the bundled local backend and point everything at it
     QString capture;                // save a grab of the window to this PNG file ...
     int captureAfterMs = 3000;      // ... this long after the first frame (the process keeps running)
+    QString updateKey;              // base64 Ed25519 key updates are verified with; empty: the build's
 
     // Parses arguments (without the program name). On a bad argument returns nullopt and sets error.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error = nullptr);

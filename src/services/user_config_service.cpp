@@ -5,6 +5,7 @@
 #include "stores/user_config_store.h"
 
 #include <QLoggingCategory>
+#include <QCoroSignal>
 #include <QPointer>
 
 #include <stdexcept>
@@ -73,18 +74,41 @@ QCoro::Task<> UserConfigService::_updateConfigRemote(UserConfig config) {
 QCoro::Task<> UserConfigService::updateConfig(UserConfig config) {
     QPointer<UserConfigService> guard(this);
     try {
-        // The viewer's choice is kept on this device whatever the server answers; the next sync
-        // brings the server's value back.
+        // The viewer's choice shows and is kept on this device at once, whatever the server does
+        // later; the next sync brings the server's value back.
+        co_await UserConfigStore::to()->updateConfig(config);
+        if (!guard)
+            co_return;
+        co_await _sendCurrent();
+    } catch (const std::exception& e) {
+        qCDebug(lcUserConfig).noquote() << QStringLiteral("更新用户配置失败: ") + errorText(e);
+    }
+}
+
+QCoro::Task<> UserConfigService::_sendCurrent() {
+    QPointer<UserConfigService> guard(this);
+    const quint64 mine = ++m_changes;
+    // One send at a time, each of the whole record as it is when it leaves: quick changes of both
+    // switches reach the server in order, and the last one sent holds all of them.
+    while (guard && m_sentChanges < mine) {
+        if (m_sending) {
+            co_await qCoro(this, &UserConfigService::sendFinished);
+            continue;
+        }
+        m_sending = true;
+        const quint64 covering = m_changes;
+        const auto* store = Registry::tryFind<UserConfigStore>();
+        const UserConfig current = store ? store->userConfig() : UserConfig::allOn();
         try {
-            co_await _updateConfigRemote(config);
+            co_await _updateConfigRemote(current);
         } catch (const std::exception& e) {
             qCDebug(lcUserConfig).noquote() << QStringLiteral("更新用户配置失败: ") + errorText(e);
         }
         if (!guard)
             co_return;
-        co_await UserConfigStore::to()->updateConfig(config);
-    } catch (const std::exception& e) {
-        qCDebug(lcUserConfig).noquote() << QStringLiteral("更新用户配置失败: ") + errorText(e);
+        m_sending = false;
+        m_sentChanges = covering;
+        Q_EMIT sendFinished();
     }
 }
 

@@ -11,8 +11,8 @@
 
 namespace vesnor {
 
-// Keeps the playback preferences in step with the server: the server wins on every sync, a change
-// made here is sent first and then kept locally whatever the answer.
+// Keeps the playback preferences in step with the server: the server wins on every sync; a change
+// made here is kept locally at once and then the whole record is sent, whatever the answer.
 class UserConfigService : public QObject,
                           public Lifecycle,
                           public Registered<UserConfigService>,
@@ -26,8 +26,10 @@ public:
     QCoro::Task<> init();
 
     QCoro::Task<> syncFromRemote();
+    // Stores the record, then sends the whole current record; completes once a send that carries
+    // this change has been answered (or has failed, which is only logged).
     QCoro::Task<> updateConfig(UserConfig config);
-    Q_INVOKABLE void updateAutoSkip(bool value);      // started without waiting (settings switches)
+    Q_INVOKABLE void updateAutoSkip(bool value); // started without waiting (settings switches)
     Q_INVOKABLE void updateAutoPlayNext(bool value);
     QCoro::Task<> updateAutoSkipAsync(bool value);
     QCoro::Task<> updateAutoPlayNextAsync(bool value);
@@ -37,11 +39,18 @@ public:
     QCoro::Task<> syncAccount() override { return syncFromRemote(); }
     QCoro::Task<> clearAccount() override { return clearConfig(); }
 
+Q_SIGNALS:
+    void sendFinished();
+
 private:
+    QCoro::Task<> _sendCurrent();
     QCoro::Task<UserConfig> _fetchConfigRemote();
     QCoro::Task<> _updateConfigRemote(UserConfig config); // throws on a refusal
 
     AccountClient m_client;
+    quint64 m_changes = 0;     // local changes made so far
+    quint64 m_sentChanges = 0; // of which a finished send carried the first this many
+    bool m_sending = false;
 };
 
 } // namespace vesnor

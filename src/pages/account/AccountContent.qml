@@ -11,10 +11,14 @@ Rectangle {
     objectName: "accountContent"
     color: Theme.page
 
-    // The tabs shown now (AccountTab values): the watch history, the favourites, movie requests and
-    // messages.
-    readonly property var tabs: [{ tab: 0, label: qsTr("观看记录") }, { tab: 1, label: qsTr("收藏夹") },
-        { tab: 2, label: qsTr("求片") }, { tab: 3, label: qsTr("消息") }]
+    // The tabs shown now (AccountTab values).
+    readonly property var tabs: [
+        { tab: 0, label: qsTr("观看记录") },
+        { tab: 1, label: qsTr("收藏夹") },
+        { tab: 2, label: qsTr("求片") },
+        { tab: 3, label: qsTr("消息") },
+        { tab: 4, label: qsTr("设置") }
+    ]
 
     ProfileHeader {
         id: header
@@ -98,6 +102,14 @@ Rectangle {
             visible: AccountController.currentTab === 3
             active: visible || status === Loader.Ready
             source: "../message/MessagePage.qml"
+        }
+        // The settings page, built the first time its tab opens.
+        Loader {
+            objectName: "accountSettingsTab"
+            anchors.fill: parent
+            visible: AccountController.currentTab === 4
+            active: visible || status === Loader.Ready
+            source: "../setting/SettingPage.qml"
         }
     }
 

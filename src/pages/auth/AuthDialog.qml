@@ -57,7 +57,9 @@ Item {
                 id: closeHover
                 cursorShape: Qt.PointingHandCursor
             }
+            // Takes the press for itself: the page under the dialog must not see the click too.
             TapHandler {
+                gesturePolicy: TapHandler.WithinBounds
                 onTapped: AuthPage.close()
             }
         }

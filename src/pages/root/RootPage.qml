@@ -165,6 +165,19 @@ Rectangle {
         source: "../auth/AuthDialog.qml"
     }
 
+    // The update dialogs, above every other dialog but below the messages (the about page's
+    // "目前为最新版本" and the download's outcome show over them).
+    DeferredContent {
+        z: 270
+        shown: UpdateInfoAlert.isOpen
+        source: "../update/UpdateInfoDialog.qml"
+    }
+    DeferredContent {
+        z: 271
+        shown: UpdateDownloadAlert.isOpen
+        source: "../update/UpdateDownloadDialog.qml"
+    }
+
     DeferredContent {
         z: 300
         shown: Loading.visible

@@ -42,8 +42,10 @@ private Q_SLOTS:
     void loadsStoredCopy();
     void syncOverwritesLocal_data();
     void syncOverwritesLocal();
-    void toggleSendsThenStores_data();
-    void toggleSendsThenStores();
+    void toggleStoresThenSends_data();
+    void toggleStoresThenSends();
+    void quickTogglesKeepEveryChange_data();
+    void quickTogglesKeepEveryChange();
     void logoutClearsAndNewTokenResyncs();
     void enteringTheAppSyncsThePreferences();
 

@@ -172,14 +172,14 @@ void TestPreferences::syncOverwritesLocal() {
     QCOMPARE(UserConfigStore::to()->userConfig(), expected);
 }
 
-void TestPreferences::toggleSendsThenStores_data() {
+void TestPreferences::toggleStoresThenSends_data() {
     QTest::addColumn<QString>("answer"); // "ok", "500", "drop"
     QTest::newRow("server takes it") << "ok";
     QTest::newRow("server answers 500") << "500";
     QTest::newRow("server unreachable") << "drop";
 }
 
-void TestPreferences::toggleSendsThenStores() {
+void TestPreferences::toggleStoresThenSends() {
     QFETCH(QString, answer);
     await(UserConfigStore::to()->updateConfig(UserConfig::allOn()));
     Fault fault;
@@ -192,14 +192,16 @@ void TestPreferences::toggleSendsThenStores() {
     QSignalSpy changed(UserConfigStore::to(), &UserConfigStore::userConfigChanged);
 
     QCoro::Task<> toggling = UserConfigService::to()->updateAutoSkipAsync(false);
+    // The switch moves and the device keeps the choice before the server has said anything.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(UserConfigStore::to()->userConfig(), (UserConfig{false, true}));
     QTRY_VERIFY(!calls(ApiPaths::configSetUserConfig).isEmpty());
-    // Sent first; the switch follows once the answer (or its absence) is in.
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(configOf(stored(StorageKeys::userConfig)), (UserConfig{false, true}));
     await(std::move(toggling));
 
     QCOMPARE(calls(ApiPaths::configSetUserConfig).first().jsonBody(),
              (QJsonObject{{"configs", QJsonObject{{"auto_skip_intro_outro", "0"}, {"auto_play_next", "1"}}}}));
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.count(), 1); // the answer moves nothing
     QCOMPARE(UserConfigStore::to()->userConfig(), (UserConfig{false, true}));
     QCOMPARE(configOf(stored(StorageKeys::userConfig)), (UserConfig{false, true}));
     QCOMPARE(QJsonDocument::fromJson(stored(StorageKeys::userConfig).toUtf8()).object().value("auto_skip_intro_outro"),
@@ -210,6 +212,56 @@ void TestPreferences::toggleSendsThenStores() {
     await(UserConfigService::to()->syncFromRemote());
     QCOMPARE(UserConfigStore::to()->userConfig(),
              (answer == QLatin1String("ok") ? UserConfig{false, true} : UserConfig::allOn()));
+}
+
+void TestPreferences::quickTogglesKeepEveryChange_data() {
+    // Switch changes made one after the other without waiting: "s0" turns auto-skip off, "n1" turns
+    // auto-play-next on, ...; every change starts from (yes, yes).
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<int>("delayMs"); // the server's delay for each send
+    QTest::addColumn<bool>("autoSkip");
+    QTest::addColumn<bool>("autoPlayNext");
+    QTest::newRow("both switches off") << QStringList{"s0", "n0"} << 150 << false << false;
+    QTest::newRow("both switches off, quick server") << QStringList{"s0", "n0"} << 0 << false << false;
+    QTest::newRow("one switch off and on again") << QStringList{"s0", "s1"} << 150 << true << true;
+    QTest::newRow("three changes") << QStringList{"n0", "s0", "n1"} << 100 << false << true;
+}
+
+void TestPreferences::quickTogglesKeepEveryChange() {
+    QFETCH(QStringList, changes);
+    QFETCH(int, delayMs);
+    QFETCH(bool, autoSkip);
+    QFETCH(bool, autoPlayNext);
+    await(UserConfigStore::to()->updateConfig(UserConfig::allOn()));
+    setServerConfig(true, true);
+    if (delayMs > 0) {
+        Fault slow;
+        slow.delayMs = delayMs;
+        addFault(ApiPaths::configSetUserConfig, slow);
+    }
+    m_server->clearRequests();
+
+    std::vector<QCoro::Task<>> toggles;
+    for (const QString& change : changes) {
+        const bool on = change.endsWith(QLatin1Char('1'));
+        toggles.push_back(change.startsWith(QLatin1Char('s')) ? UserConfigService::to()->updateAutoSkipAsync(on)
+                                                               : UserConfigService::to()->updateAutoPlayNextAsync(on));
+    }
+    const UserConfig expected{autoSkip, autoPlayNext};
+    QCOMPARE(UserConfigStore::to()->userConfig(), expected);
+    for (auto& toggle : toggles)
+        await(std::move(toggle));
+
+    // Sends went one at a time, each with the whole record; the last one holds every change.
+    const auto sends = calls(ApiPaths::configSetUserConfig);
+    QVERIFY(!sends.isEmpty());
+    QVERIFY(sends.size() <= changes.size());
+    QCOMPARE(sends.last().jsonBody().value("configs").toObject(), expected.toJson());
+    QCOMPARE(UserConfigStore::to()->userConfig(), expected);
+    QCOMPARE(configOf(stored(StorageKeys::userConfig)), expected);
+    // The server agrees: a sync keeps the value.
+    await(UserConfigService::to()->syncFromRemote());
+    QCOMPARE(UserConfigStore::to()->userConfig(), expected);
 }
 
 void TestPreferences::logoutClearsAndNewTokenResyncs() {

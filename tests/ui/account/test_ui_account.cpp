@@ -257,6 +257,7 @@ private Q_SLOTS:
         click("accountTab1");
         QTRY_VERIFY(AuthPage::instance()->isOpen());
         QCOMPARE(AccountController::to()->currentTab(), int(AccountTab::history));
+        verifyDrawn(item("authClose"));
         click("authClose");
         QTRY_VERIFY(!AuthPage::instance()->isOpen());
     }

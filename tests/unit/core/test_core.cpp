@@ -183,6 +183,16 @@ private Q_SLOTS:
         QVERIFY(error.contains("--bogus"));
         QVERIFY(!AppOptions::parse({"--api-domain"}, &error));
         QVERIFY(!AppOptions::parse({"--status-url", "file:///etc/passwd"}, &error));
+
+        // The update key: the base64 text of exactly 32 bytes.
+        const QString key = QString::fromLatin1(QByteArray(32, '\x07').toBase64());
+        const auto withKey = AppOptions::parse({"--update-key", key}, &error);
+        QVERIFY2(withKey, qPrintable(error));
+        QCOMPARE(withKey->updateKey, key);
+        QVERIFY(!AppOptions::parse({"--update-key", QString::fromLatin1(QByteArray(31, '\x07').toBase64())}, &error));
+        QVERIFY(error.contains("--update-key"));
+        QVERIFY(!AppOptions::parse({"--update-key", "not base64!"}, &error));
+        QVERIFY(!AppOptions::parse({"--update-key"}, &error));
     }
 
     void detachedValueTaskRunsToCompletion() {
