@@ -2,6 +2,7 @@
 
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
+#include "core/app_paths.h"
 #include "core/registry.h"
 #include "pages/account/account_controller.h"
 #include "pages/auth/auth_page.h"
@@ -28,11 +29,13 @@
 #include "player/play_request.h"
 #include "player/player_services.h"
 #include "services/ad_config_service.h"
+#include "stores/catalogue_cache.h"
 #include "stores/invite_store.h"
 #include "stores/user_store.h"
 #include "utils/ad_alert.h"
 #include "utils/loading.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include <memory>
@@ -75,6 +78,13 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
     QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &root, &RootController::setBrowsingChannel);
     QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &channelPage,
                      &CategoryController::showChannel);
+}
+
+void connectLastRun(SideBarController& sideBar, CategoryController& channelPage, const QString& cacheFile) {
+    auto cache = std::make_shared<CatalogueCache>(cacheFile);
+    cache->load();
+    sideBar.setCatalogueCache(cache);
+    channelPage.setCatalogueCache(cache);
 }
 
 void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar) {
@@ -134,6 +144,8 @@ void registerRootFrame() {
     Registry::put(std::make_unique<FeedbackPage>(std::make_shared<DesktopOpenFileDialog>()));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
+    connectLastRun(*sideBar, *channelPage,
+                   QDir(AppPaths::cacheDir()).absoluteFilePath(QStringLiteral("catalogue.json")));
     connectInviteOffer(*InviteStore::to(), *toolBar);
     connectSignInRequests(*toolBar, *AuthPage::instance());
     connectAdTargets(*AdConfigService::to(), *root);
