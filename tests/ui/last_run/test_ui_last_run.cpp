@@ -90,7 +90,7 @@ private slots:
         QVERIFY(shell.window()->grabWindow().save(QStringLiteral(VESNOR_SCREENSHOT_DIR "/last_run_kept_channels.png")));
 
         const QString liveFirst = shell.demoBackend()->catalogue().channels.first().name;
-        auto* row = [&] { return findItem(shell.window()->contentItem(), QStringLiteral("channelRow_0")); };
+        const auto row = [&] { return findItem(shell.window()->contentItem(), QStringLiteral("channelRow_0")); };
         QTRY_COMPARE_WITH_TIMEOUT(textIn(row()), liveFirst, 15000);
         QCOMPARE(SideBarController::to()->channels().size(), shell.demoBackend()->catalogue().channels.size());
         shell.shutdown();
