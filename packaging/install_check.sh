@@ -10,7 +10,10 @@ work=$(mktemp -d)
 client_pid=
 cleanup() {
   # The client runs in a process group of its own, with the demo backend's ffmpeg jobs.
-  if [ -n "$client_pid" ]; then kill -- "-$client_pid" 2>/dev/null || true; wait "$client_pid" 2>/dev/null || true; fi
+  if [ -n "$client_pid" ]; then
+    kill -- "-$client_pid" 2>/dev/null || kill "$client_pid" 2>/dev/null || true
+    wait "$client_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
