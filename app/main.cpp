@@ -5,6 +5,7 @@
 #include "core/startup_phases.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vesnor"));
     QGuiApplication::setOrganizationName(QStringLiteral("Vesnor"));
+    // The installed desktop entry and icon carry this name (packaging/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tv.vesnor.Vesnor"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon_logo_win_40.png")));
     // libmpv needs the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
     StartupPhases::mark("QGuiApplication");

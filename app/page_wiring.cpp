@@ -2,6 +2,7 @@
 
 #include "api/api_provider.h"
 #include "api/auth_interceptor.h"
+#include "core/app_paths.h"
 #include "core/registry.h"
 #include "pages/about/about_controller.h"
 #include "pages/account/account_controller.h"
@@ -38,12 +39,14 @@
 #include "stores/download_store.h"
 #include "stores/user_config_store.h"
 #include "stores/user_store.h"
+#include "stores/catalogue_cache.h"
 #include "stores/invite_store.h"
 #include "stores/user_store.h"
 #include "utils/ad_alert.h"
 #include "utils/loading.h"
 #include "wiring.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include <memory>
@@ -86,6 +89,13 @@ void connectChannelSelection(SideBarController& sideBar, RootController& root, C
     QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &root, &RootController::setBrowsingChannel);
     QObject::connect(&sideBar, &SideBarController::selectedChannelChanged, &channelPage,
                      &CategoryController::showChannel);
+}
+
+void connectLastRun(SideBarController& sideBar, CategoryController& channelPage, const QString& cacheFile) {
+    auto cache = std::make_shared<CatalogueCache>(cacheFile);
+    cache->load();
+    sideBar.setCatalogueCache(cache);
+    channelPage.setCatalogueCache(cache);
 }
 
 void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar) {
@@ -151,6 +161,8 @@ void registerRootFrame() {
     auto* updateDownload = Registry::put(std::make_unique<UpdateDownloadAlert>(*CrossPlatformUpdater::to()));
 
     connectChannelSelection(*sideBar, *root, *channelPage);
+    connectLastRun(*sideBar, *channelPage,
+                   QDir(AppPaths::cacheDir()).absoluteFilePath(QStringLiteral("catalogue.json")));
     connectInviteOffer(*InviteStore::to(), *toolBar);
     connectSignInRequests(*toolBar, *AuthPage::instance());
     connectAdTargets(*AdConfigService::to(), *root);

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace vesnor {
 
 class AdAlert;
@@ -21,6 +23,10 @@ void connectScreenToRequests(ApiProvider& requests, RootController& root, SideBa
 // The side bar's selected channel is the one the channel page shows and the one the root frame
 // hands the player pages as the channel being browsed.
 void connectChannelSelection(SideBarController& sideBar, RootController& root, CategoryController& channelPage);
+
+// The side bar's channels and the channel page shown last are kept in cacheFile; what the last run
+// kept there is drawn at once (read before the first frame) and replaced by the live answers.
+void connectLastRun(SideBarController& sideBar, CategoryController& channelPage, const QString& cacheFile);
 
 // The tool bar's and the profile header's invite buttons show while the account's invite offer is on.
 void connectInviteOffer(InviteStore& invites, ToolBarController& toolBar);

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/startup_phases.h"
 #include "devserver/dev_server.h"
+#include "pages/side_bar/side_bar_controller.h"
 #include "platform/mpv_library.h"
 #include "platform/video_engine.h"
 #include "services/localization_service.h"
@@ -28,6 +29,37 @@
 #include <QTimer>
 
 namespace vesnor {
+
+namespace {
+
+// For the start-up benchmark: the first frame that shows the side bar's channels (at the first frame
+// when the last run kept them, else once the live list is in).
+void markChannelsDrawn(QQuickWindow* window) {
+    if (!StartupPhases::enabled())
+        return;
+    auto* sideBar = SideBarController::to();
+    const auto onNextFrame = [window] {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
+            QObject::disconnect(*connection);
+            StartupPhases::mark("side bar channels drawn");
+            StartupPhases::print();
+        });
+    };
+    if (!sideBar->channels().isEmpty()) {
+        onNextFrame();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(sideBar, &SideBarController::channelsChanged, window, [connection, sideBar, onNextFrame] {
+        if (sideBar->channels().isEmpty())
+            return;
+        QObject::disconnect(*connection);
+        onNextFrame();
+    });
+}
+
+} // namespace
 
 Shell::Shell() = default;
 
@@ -103,6 +135,7 @@ QCoro::Task<> Shell::run() {
     }
     LocalizationService::to()->setEngine(m_engine.get());
     StartupPhases::mark("translations");
+    markChannelsDrawn(m_window);
     const auto& options = AppOptionsHolder::get();
     auto connection = std::make_shared<QMetaObject::Connection>();
     QQuickWindow* window = m_window;

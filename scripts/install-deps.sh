@@ -27,6 +27,8 @@ PACKAGES=(
   libqrencode-dev libphonenumber-dev libgl-dev libssl-dev
   # headless UI, fonts, translations drafting
   xvfb xauth x11-utils libgl1-mesa-dri fonts-noto-cjk opencc dbus
+  # the installed package: its AppStream data is validated, CPack reads library dependencies
+  appstream dpkg-dev
 )
 
 missing=()

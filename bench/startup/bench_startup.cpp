@@ -4,12 +4,15 @@
 //    production backend would be), in a fresh profile and started again in that profile, and in a
 //    fresh profile with the backend's four ad endpoints answering only after 10 s (start-up waits for
 //    them until its deadline, then draws without them),
-//  - the client with --demo (the bundled backend inside the client) in a fresh profile.
+//  - the client with --demo (the bundled backend inside the client) in a fresh profile,
+//  - a second start with every backend answer taking 2 s, to the first frame that shows the side
+//    bar's channels: with the catalogue the earlier run kept, and with that file removed.
 // The kinds alternate run by run, so a busy moment of the machine is shared out; medians are printed.
 // Both programs are asked for their start-up phases (VESNOR_STARTUP_PHASES); the median time of each is
 // printed, counted from the moment the benchmark started the process.
 //   bench_startup [runs]   (needs an X display)
 #include "../bench_support.h"
+#include "api/api_paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,9 +53,10 @@ double peakMiB(qint64 pid) {
     return 0;
 }
 
-// Starts the program and reads its output until it says "captured" (its first frame was grabbed).
+// Starts the program and reads its output until it says "captured" (its first frame was grabbed), or
+// with untilPhase, until it reports that start-up phase (the sample's time is then the phase's own).
 // A sample of 0 ms means it never got there.
-Sample runOnce(const QString& program, const QStringList& arguments) {
+Sample runOnce(const QString& program, const QStringList& arguments, const QString& untilPhase = {}) {
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
@@ -66,7 +70,7 @@ Sample runOnce(const QString& program, const QStringList& arguments) {
     bool captured = false;
     while (!captured && process.waitForReadyRead(30000)) {
         pending += process.readAllStandardOutput();
-        if (pending.contains("captured")) {
+        if (untilPhase.isEmpty() && pending.contains("captured")) {
             sample.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             sample.peakMiB = peakMiB(process.processId());
             captured = true;
@@ -81,6 +85,11 @@ Sample runOnce(const QString& program, const QStringList& arguments) {
             const QByteArray rest = line.mid(14);
             const qsizetype space = rest.indexOf(' ');
             sample.phases.append({QString::fromUtf8(rest.mid(space + 1)), rest.left(space).toDouble()});
+            if (!untilPhase.isEmpty() && sample.phases.constLast().first == untilPhase) {
+                sample.ms = sample.phases.constLast().second;
+                sample.peakMiB = peakMiB(process.processId());
+                captured = true;
+            }
         }
         pending = pending.mid(end + 1);
     }
@@ -156,6 +165,17 @@ bool delayAds(const vesnor::bench::ExternalBackend& backend, int delayMs) {
     return true;
 }
 
+// Every API answer comes after delayMs (0: at once again).
+bool delayAll(const vesnor::bench::ExternalBackend& backend, int delayMs) {
+    if (delayMs == 0)
+        return admin(backend, QStringLiteral("faults/clear"));
+    for (const QString& path : vesnor::ApiPaths::all) {
+        if (!admin(backend, QStringLiteral("faults"), {{"path", QStringLiteral("/Pc") + path}, {"delay_ms", delayMs}}))
+            return false;
+    }
+    return true;
+}
+
 QString number(double value, int decimals = 0) { return QString::number(value, 'f', decimals); }
 
 } // namespace
@@ -183,7 +203,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("--capture-after"), QStringLiteral("0")};
     };
 
-    std::vector<Sample> bare, fresh, second, slowAds, demo;
+    const QString channelsDrawn = QStringLiteral("side bar channels drawn");
+    std::vector<Sample> bare, fresh, second, slowAds, demo, keptSlow, notKeptSlow;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(runOnce(QStringLiteral(BARE_WINDOW), {}));
         QTemporaryDir profile;
@@ -199,6 +220,17 @@ int main(int argc, char** argv) {
         QTemporaryDir demoProfile;
         demo.push_back(
             runOnce(QStringLiteral(VESNOR_CLIENT), client(demoProfile, {QStringLiteral("--demo")})));
+        // A first run lists the channels (and keeps them); the second starts meet a slow backend.
+        QTemporaryDir keptProfile;
+        runOnce(QStringLiteral(VESNOR_CLIENT), client(keptProfile, external), channelsDrawn);
+        if (!delayAll(backend, 2000)) {
+            out << "the backend's admin hooks refused the delay\n";
+            return 1;
+        }
+        keptSlow.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(keptProfile, external), channelsDrawn));
+        QFile::remove(keptProfile.filePath(QStringLiteral("cache/catalogue.json")));
+        notKeptSlow.push_back(runOnce(QStringLiteral(VESNOR_CLIENT), client(keptProfile, external), channelsDrawn));
+        delayAll(backend, 0);
         backend.drain();
     }
 
@@ -207,14 +239,18 @@ int main(int argc, char** argv) {
                                                {QStringLiteral("external"), summarise(fresh)},
                                                {QStringLiteral("2nd start"), summarise(second)},
                                                {QStringLiteral("ads 10 s"), summarise(slowAds)},
-                                               {QStringLiteral("--demo"), summarise(demo)}};
+                                               {QStringLiteral("--demo"), summarise(demo)},
+                                               {QStringLiteral("kept 2 s"), summarise(keptSlow)},
+                                               {QStringLiteral("unkept 2 s"), summarise(notKeptSlow)}};
     const QString firstFrame = QStringLiteral("first frame");
     out << "runs " << runs << " (medians; the kinds alternate run by run)\n"
         << "grabbed: the program printed its grab of the first frame (the ratio of record); drawn: its own\n"
         << "mark of the first frame swapped. Both from the moment the benchmark started it.\n";
     const char* labels[] = {"bare Qt Quick window:           ", "client, external backend:       ",
                             "client, external, second start: ", "client, external, ads in 10 s:  ",
-                            "client --demo:                  "};
+                            "client --demo:                  ",
+                            "2nd start, answers 2 s, kept:   ",
+                            "2nd start, answers 2 s, none:   "};
     for (qsizetype k = 0; k < kinds.size(); ++k) {
         const Summary& x = kinds[k].second;
         out << labels[k] << "grabbed " << number(x.median.ms) << " ms, drawn "
@@ -225,6 +261,15 @@ int main(int argc, char** argv) {
                 << number(x.median.peakMiB / b.median.peakMiB, 2);
         if (x.failed)
             out << "   (" << x.failed << " runs never drew)";
+        out << "\n";
+    }
+
+    {
+        const Summary kept = summarise(keptSlow), none = summarise(notKeptSlow);
+        out << "\nfirst frame with content (the side bar's channels drawn; the 2 s kinds' \"grabbed\" above):\n"
+            << "  kept catalogue " << number(kept.median.ms) << " ms, none " << number(none.median.ms) << " ms";
+        if (kept.median.ms > 0)
+            out << "   ratio none/kept " << number(none.median.ms / kept.median.ms, 2);
         out << "\n";
     }
 

@@ -128,32 +128,64 @@ QCoro::Task<> CategoryController::_fetchCategoryList() {
         _setLoading(false);
         _startBannerTimer();
         _setMiniBannerButtons(m_showMiniBannerLeft, m_category->banner.size() > 4);
+        if (m_lastRun)
+            m_lastRun->saveChannelPage(*channelId, *m_category);
         co_return;
     }
-    _setLoading(true);
+    // The last run's copy of this page is drawn at once while the live answer loads; the live answer
+    // then replaces it, and leaves the page untouched when it is the same.
+    const std::optional<Category> lastRun = m_lastRun ? m_lastRun->lastChannelPage(*channelId) : std::nullopt;
+    if (lastRun) {
+        _setCategory(*lastRun);
+        _setLoading(false);
+        _startBannerTimer();
+        _setMiniBannerButtons(m_showMiniBannerLeft, m_category->banner.size() > 4);
+    } else {
+        _setLoading(true);
+    }
     auto request = m_catalogue.channelPage(*channelId);
     std::optional<CallResult<Category>> result;
     try {
         result = co_await std::move(request);
     } catch (const DecodeError&) {
-        // A decoding error leaves the page as it was and goes to the crash path through detach().
-        if (sequence == m_fetchSequence)
+        // A decoding error leaves the page as it was and goes to the crash path through detach();
+        // a copy of the last run is not left standing in for the answer.
+        if (lastRun)
+            m_lastRun->forgetLastChannelPage();
+        if (sequence == m_fetchSequence) {
             _setLoading(false);
+            if (lastRun) {
+                _stopBannerTimer();
+                _setCategory(std::nullopt);
+            }
+        }
         throw;
     }
+    if (lastRun)
+        m_lastRun->forgetLastChannelPage();
     const bool current = sequence == m_fetchSequence;
     if (current)
         _setLoading(false);
     if (!result->isSuccess()) {
-        if (current)
+        if (current) {
+            _stopBannerTimer();
             _setCategory(std::nullopt);
+        }
         co_return;
     }
     Category category = *std::move(*result).take();
     m_categoryCache.insert(key, category);
     if (!current)
         co_return;
+    const bool unchanged = lastRun && m_category == category;
     _setCategory(std::move(category));
+    if (m_lastRun)
+        m_lastRun->saveChannelPage(*channelId, *m_category);
+    // The same page as the last run's: the carousel goes on as it was.
+    if (unchanged)
+        co_return;
+    if (m_currentBannerIndex >= m_category->banner.size())
+        _setCurrentBannerIndex(0);
     _startBannerTimer();
     _setMiniBannerButtons(m_showMiniBannerLeft, m_category->banner.size() > 4);
 }

@@ -7,6 +7,7 @@
 #include "models/channel.h"
 #include "platform/url_opener.h"
 #include "player/play_request.h"
+#include "stores/catalogue_cache.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -77,6 +78,9 @@ public:
     [[nodiscard]] CategorySectionModel* sections() { return &m_sections; }
 
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { m_urlOpener = std::move(opener); }
+    // The page shown last is kept there for the next start, which draws it at once while its live
+    // answer loads.
+    void setCatalogueCache(std::shared_ptr<CatalogueCache> cache) { m_lastRun = std::move(cache); }
 
     QCoro::Task<> _fetchCategoryList();
     void _startBannerTimer();
@@ -131,6 +135,7 @@ private:
     quint64 m_fetchSequence = 0;
     CatalogueClient m_catalogue;
     std::shared_ptr<UrlOpener> m_urlOpener;
+    std::shared_ptr<CatalogueCache> m_lastRun;
     [[nodiscard]] PlayRequest playRequest(const QString& vodId, const QString& name) const;
 
     std::optional<Channel> m_channel;

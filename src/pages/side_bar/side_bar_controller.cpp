@@ -42,6 +42,15 @@ void SideBarController::onInit() {
 
 void SideBarController::onReady() { detach(_fetchCategoryList()); }
 
+void SideBarController::setCatalogueCache(std::shared_ptr<CatalogueCache> cache) {
+    m_lastRun = std::move(cache);
+    if (!m_lastRun || !m_lastRun->lastChannels() || !m_channels.isEmpty())
+        return;
+    m_channels = *m_lastRun->lastChannels();
+    Q_EMIT channelsChanged();
+    Q_EMIT selectionChanged();
+}
+
 void SideBarController::onClose() {
     m_closeTimer.stop();
     m_showTimer.stop();
@@ -79,6 +88,8 @@ QCoro::Task<> SideBarController::_fetchCategoryList() {
     if (!fetched)
         co_return;
     QList<Channel> channels = std::move(*fetched);
+    if (m_lastRun)
+        m_lastRun->saveChannels(channels);
     const std::optional<qint64> pid = m_selectedChannel ? m_selectedChannel->pid : std::nullopt;
     const std::optional<MicroChannel> micro = m_selectedMicroChannel;
     m_channels = std::move(channels);
@@ -268,6 +279,9 @@ void SideBarController::hideExpandedOverlay() {
 void SideBarController::onTokenChanged() { detach(_fetchCategoryList()); }
 
 void SideBarController::onTokenCleared() {
+    // Nothing of the account that left is drawn at the next start.
+    if (m_lastRun)
+        m_lastRun->clear();
     m_channels.clear();
     m_microChannels.clear();
     m_microChannelsRequested = false;

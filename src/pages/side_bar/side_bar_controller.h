@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "models/channel.h"
 #include "side_bar_rows.h"
+#include "stores/catalogue_cache.h"
 #include "stores/token_listener.h"
 
 #include <QCoroTask>
@@ -13,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
@@ -75,6 +77,9 @@ public:
     }
 
     void setWebCodePicker(WebCodePicker picker) { m_picker = std::move(picker); }
+    // The channels are kept there for the next start; what the last run kept is listed at once
+    // (nothing selected) until the live list replaces it.
+    void setCatalogueCache(std::shared_ptr<CatalogueCache> cache);
 
     QCoro::Task<> _fetchCategoryList();
     QCoro::Task<> fetchMicroChannels();
@@ -134,6 +139,7 @@ private:
     bool m_microChannelsRequested = false;
     CatalogueClient m_catalogue;
     WebCodePicker m_picker;
+    std::shared_ptr<CatalogueCache> m_lastRun;
 };
 
 } // namespace vesnor

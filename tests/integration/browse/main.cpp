@@ -4,11 +4,13 @@
 
 #include <memory>
 
-// The side bar and the channel page each have their own test class; one binary runs them.
+// The side bar, the channel page and a start after an earlier run each have their own test class;
+// one binary runs them.
 std::unique_ptr<QObject> makeSideBarTests();
 std::unique_ptr<QObject> makeCategoryTests();
+std::unique_ptr<QObject> makeLastRunTests();
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    return vesnor::test::runTestClasses({makeSideBarTests, makeCategoryTests}, argc, argv);
+    return vesnor::test::runTestClasses({makeSideBarTests, makeCategoryTests, makeLastRunTests}, argc, argv);
 }
