@@ -46,7 +46,9 @@ protected:
 };
 } // namespace
 
-std::unique_ptr<MediaControls> makeSystemMediaControls(QWindow*) { return std::make_unique<NoMediaControls>(); }
+std::unique_ptr<MediaControls> makeSystemMediaControls(QWindow*) {
+    return std::make_unique<NoMediaControls>();
+}
 #endif
 
 } // namespace vesnor

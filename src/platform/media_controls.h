@@ -21,15 +21,16 @@ class MediaControls : public QObject {
 public:
     enum class Status { stopped, playing, paused };
     struct Track {
-        QString id;      // names the episode; letters, digits and '_' only
-        QString title;   // the title's name
-        QString episode; // the episode's name
-        QString artUrl;  // the poster, an http(s) address or ""
+        QString id;        // names the episode; letters, digits and '_' only
+        QString title;     // the title's name
+        QString episode;   // the episode's name
+        QString artUrl;    // the poster, an http(s) address or ""
         double length = 0; // seconds; 0 while unknown
         bool operator==(const Track&) const = default;
     };
 
-    explicit MediaControls(QObject* parent = nullptr) : QObject(parent) {}
+    explicit MediaControls(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     // Shown to the desktop only while a title is open.
     void setActive(bool active);

@@ -27,7 +27,9 @@ const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kService = QStringLiteral("org.mpris.MediaPlayer2.vesnor");
 
-qlonglong micros(double seconds) { return std::isfinite(seconds) ? qlonglong(std::llround(seconds * 1e6)) : 0; }
+qlonglong micros(double seconds) {
+    return std::isfinite(seconds) ? qlonglong(std::llround(seconds * 1e6)) : 0;
+}
 
 class MprisControls;
 
@@ -44,7 +46,9 @@ class RootAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedMimeTypes READ none)
 
 public:
-    RootAdaptor(QObject* holder, MediaControls& controls) : QDBusAbstractAdaptor(holder), m_controls(controls) {}
+    RootAdaptor(QObject* holder, MediaControls& controls)
+        : QDBusAbstractAdaptor(holder)
+        , m_controls(controls) {}
     [[nodiscard]] bool canQuit() const { return false; }
     [[nodiscard]] bool canRaise() const { return true; }
     [[nodiscard]] bool hasTrackList() const { return false; }
@@ -78,13 +82,18 @@ class PlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ yes)
 
 public:
-    PlayerAdaptor(QObject* holder, MediaControls& controls) : QDBusAbstractAdaptor(holder), m_controls(controls) {}
+    PlayerAdaptor(QObject* holder, MediaControls& controls)
+        : QDBusAbstractAdaptor(holder)
+        , m_controls(controls) {}
 
     [[nodiscard]] QString playbackStatus() const {
         switch (m_controls.status()) {
-        case MediaControls::Status::playing: return QStringLiteral("Playing");
-        case MediaControls::Status::paused: return QStringLiteral("Paused");
-        case MediaControls::Status::stopped: break;
+        case MediaControls::Status::playing:
+            return QStringLiteral("Playing");
+        case MediaControls::Status::paused:
+            return QStringLiteral("Paused");
+        case MediaControls::Status::stopped:
+            break;
         }
         return QStringLiteral("Stopped");
     }
@@ -95,13 +104,14 @@ public:
     [[nodiscard]] bool canGoPrevious() const { return m_controls.canGoPrevious(); }
     [[nodiscard]] bool canSeek() const { return m_controls.seekable(); }
     [[nodiscard]] static QDBusObjectPath trackPath(const QString& id) {
-        return QDBusObjectPath(QStringLiteral("/org/vesnor/track/") + (id.isEmpty() ? QStringLiteral("none") : id));
+        return QDBusObjectPath(QStringLiteral("/org/vesnor/track/") +
+                               (id.isEmpty() ? QStringLiteral("none") : id));
     }
     [[nodiscard]] QVariantMap metadata() const {
         const MediaControls::Track& track = m_controls.track();
         if (track.id.isEmpty())
-            return {{QStringLiteral("mpris:trackid"),
-                     QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack")))}};
+            return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QStringLiteral(
+                                                          "/org/mpris/MediaPlayer2/TrackList/NoTrack")))}};
         QVariantMap map{{QStringLiteral("mpris:trackid"), QVariant::fromValue(trackPath(track.id))},
                         {QStringLiteral("xesam:title"), track.title},
                         {QStringLiteral("xesam:album"), track.title}};
@@ -148,7 +158,9 @@ private:
 class MprisControls final : public MediaControls {
 public:
     // Without a bus, the session bus, reached when a title first opens (not during start-up).
-    explicit MprisControls(std::optional<QDBusConnection> bus) : m_bus(std::move(bus)), m_holder(new QObject(this)) {
+    explicit MprisControls(std::optional<QDBusConnection> bus)
+        : m_bus(std::move(bus))
+        , m_holder(new QObject(this)) {
         m_root = new RootAdaptor(m_holder, *this);
         m_player = new PlayerAdaptor(m_holder, *this);
     }
@@ -200,7 +212,8 @@ private:
         // The plain name when it is free; a second client (another profile) takes its own.
         m_name = kService;
         if (!m_bus->registerService(m_name)) {
-            m_name = kService + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
+            m_name =
+                kService + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
             if (!m_bus->registerService(m_name)) {
                 qCDebug(lcMpris) << "media controls name not registered:" << m_bus->lastError().message();
                 m_bus->unregisterObject(kPath);

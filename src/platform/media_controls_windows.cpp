@@ -11,6 +11,7 @@
 
 // windows.h before the interop header, which uses its types.
 #include <windows.h>
+
 #include <systemmediatransportcontrolsinterop.h>
 #include <winrt/Windows.Foundation.h>
 #include <winrt/Windows.Media.h>
@@ -65,12 +66,23 @@ public:
                     if (!self)
                         return;
                     switch (button) {
-                    case SystemMediaTransportControlsButton::Play: Q_EMIT self->playRequested(); break;
-                    case SystemMediaTransportControlsButton::Pause: Q_EMIT self->pauseRequested(); break;
-                    case SystemMediaTransportControlsButton::Stop: Q_EMIT self->stopRequested(); break;
-                    case SystemMediaTransportControlsButton::Next: Q_EMIT self->nextRequested(); break;
-                    case SystemMediaTransportControlsButton::Previous: Q_EMIT self->previousRequested(); break;
-                    default: break;
+                    case SystemMediaTransportControlsButton::Play:
+                        Q_EMIT self->playRequested();
+                        break;
+                    case SystemMediaTransportControlsButton::Pause:
+                        Q_EMIT self->pauseRequested();
+                        break;
+                    case SystemMediaTransportControlsButton::Stop:
+                        Q_EMIT self->stopRequested();
+                        break;
+                    case SystemMediaTransportControlsButton::Next:
+                        Q_EMIT self->nextRequested();
+                        break;
+                    case SystemMediaTransportControlsButton::Previous:
+                        Q_EMIT self->previousRequested();
+                        break;
+                    default:
+                        break;
                     }
                 },
                 Qt::QueuedConnection);
@@ -107,8 +119,9 @@ protected:
                 updater.VideoProperties().Title(winrt::hstring(track().title.toStdWString()));
                 updater.VideoProperties().Subtitle(winrt::hstring(track().episode.toStdWString()));
                 if (!track().artUrl.isEmpty())
-                    updater.Thumbnail(winrt::Windows::Storage::Streams::RandomAccessStreamReference::CreateFromUri(
-                        winrt::Windows::Foundation::Uri(winrt::hstring(track().artUrl.toStdWString()))));
+                    updater.Thumbnail(
+                        winrt::Windows::Storage::Streams::RandomAccessStreamReference::CreateFromUri(
+                            winrt::Windows::Foundation::Uri(winrt::hstring(track().artUrl.toStdWString()))));
                 else
                     updater.Thumbnail(nullptr);
                 updater.Update();
@@ -116,9 +129,15 @@ protected:
             }
             if (changes & statusChange) {
                 switch (status()) {
-                case Status::playing: m_smtc.PlaybackStatus(MediaPlaybackStatus::Playing); break;
-                case Status::paused: m_smtc.PlaybackStatus(MediaPlaybackStatus::Paused); break;
-                case Status::stopped: m_smtc.PlaybackStatus(MediaPlaybackStatus::Stopped); break;
+                case Status::playing:
+                    m_smtc.PlaybackStatus(MediaPlaybackStatus::Playing);
+                    break;
+                case Status::paused:
+                    m_smtc.PlaybackStatus(MediaPlaybackStatus::Paused);
+                    break;
+                case Status::stopped:
+                    m_smtc.PlaybackStatus(MediaPlaybackStatus::Stopped);
+                    break;
                 }
             }
             if (changes & capabilityChange) {

@@ -19,7 +19,8 @@ const QByteArray kDone = QByteArrayLiteral("ok\n");
 } // namespace
 
 SingleInstance::SingleInstance(const QString& profileDir, QObject* parent)
-    : QObject(parent), m_name(serverName(profileDir)) {
+    : QObject(parent)
+    , m_name(serverName(profileDir)) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
@@ -52,7 +53,8 @@ QString SingleInstance::serverName(const QString& profileDir) {
 #if defined(Q_OS_WIN)
     path = path.toLower(); // one folder, however its letters are cased
 #endif
-    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20);
+    const QByteArray hash =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(20);
     return QStringLiteral("vesnor-") + QString::fromLatin1(hash);
 }
 

@@ -12,7 +12,9 @@
 namespace vesnor {
 
 MediaSession::MediaSession(PlayerCore& core, std::unique_ptr<MediaControls> controls, QObject* parent)
-    : QObject(parent), m_core(core), m_controls(std::move(controls)) {
+    : QObject(parent)
+    , m_core(core)
+    , m_controls(std::move(controls)) {
     TitleState& title = m_core.title();
     VideoEngine* engine = m_core.engine();
     for (auto signal : {&TitleState::videoInfoChanged, &TitleState::playListChanged,
@@ -103,7 +105,7 @@ void MediaSession::refreshCapabilities() {
     const int count = int(title.playList().size());
     // An ad that plays cannot be sought past.
     const bool seekable = m_core.engine()->duration() > 0 && !m_core.ads().isAdPlaying();
-    m_controls->setCapabilities(seekable, index >= 0 && index < count - 1, index > 0);
+    m_controls->setCapabilities(seekable, index >= 0 && index<count - 1, index> 0);
 }
 
 void MediaSession::onPosition(double position) {

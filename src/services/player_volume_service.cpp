@@ -16,7 +16,8 @@ Q_LOGGING_CATEGORY(lcPlayerVolume, "vesnor.services.volume")
 namespace vesnor {
 
 PlayerVolumeService::PlayerVolumeService(StorageService* storage, QObject* parent)
-    : QObject(parent), m_storage(storage) {
+    : QObject(parent)
+    , m_storage(storage) {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &PlayerVolumeService::save);

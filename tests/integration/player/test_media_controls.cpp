@@ -25,8 +25,9 @@ const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 class PrivateBus {
 public:
     bool start(QString* error) {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(5000)) {
             *error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
             return false;
@@ -43,7 +44,9 @@ public:
         if (!m_daemon.waitForFinished(3000))
             m_daemon.kill();
     }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(m_address, name); }
+    QDBusConnection connect(const QString& name) const {
+        return QDBusConnection::connectToBus(m_address, name);
+    }
 
 private:
     QProcess m_daemon;
@@ -101,7 +104,8 @@ private Q_SLOTS:
         m_client = &client;
         auto session = std::make_unique<MediaSession>(*m_core, makeMprisMediaControls(service));
         SeekedListener seeked;
-        QVERIFY(client.connect(kService, kPath, kPlayer, QStringLiteral("Seeked"), &seeked, SLOT(seeked(qlonglong))));
+        QVERIFY(client.connect(kService, kPath, kPlayer, QStringLiteral("Seeked"), &seeked,
+                               SLOT(seeked(qlonglong))));
 
         // Nothing is offered before a title opens.
         QVERIFY(!offered());
@@ -114,7 +118,8 @@ private Q_SLOTS:
 
         QVariantMap meta = metadata();
         QCOMPARE(meta.value(QStringLiteral("xesam:title")).toString(), t->name);
-        QCOMPARE(meta.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{t->episodes.first().name});
+        QCOMPARE(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+                 QStringList{t->episodes.first().name});
         QVERIFY2(qAbs(meta.value(QStringLiteral("mpris:length")).toLongLong() - 8'000'000) < 500'000,
                  qPrintable(meta.value(QStringLiteral("mpris:length")).toString()));
         QVERIFY(meta.value(QStringLiteral("mpris:artUrl")).toString().startsWith(QStringLiteral("http")));
@@ -133,7 +138,8 @@ private Q_SLOTS:
         // desktop hears of the jump.
         const double before = engine()->position();
         call(kPlayer, QStringLiteral("SetPosition"),
-             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/vesnor/track/other"))), qlonglong(5'000'000)});
+             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/vesnor/track/other"))),
+              qlonglong(5'000'000)});
         QTest::qWait(300);
         QVERIFY(qAbs(engine()->position() - before) < 0.5);
         call(kPlayer, QStringLiteral("SetPosition"), {QVariant::fromValue(track), qlonglong(5'000'000)});

@@ -58,7 +58,8 @@ private Q_SLOTS:
     void secondStartBringsTheFirstForward() {
         QFETCH(QString, spelling);
         QDir().mkpath(profile(QStringLiteral("b")));
-        QProcess* first = start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("a"))});
+        QProcess* first =
+            start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("a"))});
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(first), output(first).right(2000).constData(), 90000);
 
         QProcess* second = start({QStringLiteral("--profile"), profile(spelling)});
@@ -75,16 +76,19 @@ private Q_SLOTS:
     // Another --profile is another client; and a client that died (its socket left behind) does not
     // stop the next start of its folder.
     void otherFoldersAndDeadClientsDoNotCount() {
-        QProcess* first = start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("c"))});
+        QProcess* first =
+            start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("c"))});
         QTRY_VERIFY_WITH_TIMEOUT(drawn(first), 90000);
 
-        QProcess* other = start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("d"))});
+        QProcess* other =
+            start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("d"))});
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(other), output(other).right(2000).constData(), 90000);
         QVERIFY(!output(first).contains("another start asked"));
 
         first->kill(); // no clean-up of its socket
         QVERIFY(first->waitForFinished(5000));
-        QProcess* again = start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("c"))});
+        QProcess* again =
+            start({QStringLiteral("--demo"), QStringLiteral("--profile"), profile(QStringLiteral("c"))});
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(again), output(again).right(2000).constData(), 90000);
         QVERIFY(keepsRunning(again, 500));
         // It took the folder's socket over: the next start reaches it.
