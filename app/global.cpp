@@ -25,6 +25,7 @@
 #include "services/fullscreen_service.h"
 #include "services/history_service.h"
 #include "services/localization_service.h"
+#include "services/player_volume_service.h"
 #include "services/sensor_event_service.h"
 #include "services/ulog_service.h"
 #include "services/user_config_service.h"
@@ -124,6 +125,7 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window, std::shared_ptr<Packa
     co_await putInitialised<UserConfigService>([] { return std::make_unique<UserConfigService>(nullptr); });
     co_await putInitialised<CustomVideoConfigService>(
         [] { return std::make_unique<CustomVideoConfigService>(nullptr); });
+    Registry::put(std::make_unique<PlayerVolumeService>(StorageService::to()));
     co_await putInitialised<FullscreenService>(
         [window] { return std::make_unique<FullscreenService>(std::make_shared<QtWindowManager>(window)); });
     Registry::put(std::make_unique<UlogService>(nullptr));

@@ -1,8 +1,10 @@
 #include "shell.h"
 
 #include "core/app_options.h"
+#include "core/app_paths.h"
 #include "core/run_mode.h"
 #include "core/startup_phases.h"
+#include "platform/single_instance.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -46,11 +48,18 @@ int main(int argc, char** argv) {
     }
     AppOptionsHolder::set(*options);
 
+    // One client per profile folder: a second start brings the running one forward and ends.
+    SingleInstance instance(AppPaths::ensure(AppPaths::dataDir()));
+    if (!instance.claim())
+        return 0;
+
     Shell shell;
     if (!shell.start(&error)) {
         QTextStream(stderr) << error << Qt::endl;
         return 1;
     }
+    QObject::connect(&instance, &SingleInstance::activationRequested, shell.window(),
+                     [&shell] { SingleInstance::bringToFront(shell.window()); });
     int code = QGuiApplication::exec();
     // Closing the window that says why start-up failed still ends the run as a failure.
     if (shell.failed() && code == 0)

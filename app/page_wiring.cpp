@@ -26,6 +26,9 @@
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/clipboard.h"
+#include "platform/media_controls.h"
+#include "platform/single_instance.h"
+#include "player/media_session.h"
 #include "platform/open_file_dialog.h"
 #include "platform/save_file_dialog.h"
 #include "player/play_request.h"
@@ -48,6 +51,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 
@@ -128,6 +132,12 @@ void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& ale
     auto helper = std::make_unique<RootAdsHelper>(ads, alert, session, RootAdsHelper::Options{});
     QObject::connect(helper.get(), &RootAdsHelper::inviteRequested, &root, [&root] { root.selectInvite(); });
     root.setAdsHelper(std::move(helper));
+}
+
+void connectMediaControls(PlayerCoreController& player, std::unique_ptr<MediaControls> controls, QWindow* window) {
+    QObject::connect(controls.get(), &MediaControls::raiseRequested, &player,
+                     [window = QPointer<QWindow>(window)] { SingleInstance::bringToFront(window); });
+    new MediaSession(player.core(), std::move(controls), &player);
 }
 
 void registerRootFrame() {

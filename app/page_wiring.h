@@ -1,8 +1,14 @@
 #pragma once
 
 class QString;
+#include <memory>
+
+class QWindow;
 
 namespace vesnor {
+
+class MediaControls;
+class PlayerCoreController;
 
 class AdAlert;
 class AdConfigService;
@@ -39,6 +45,10 @@ void connectSignInRequests(ToolBarController& toolBar, AuthPage& dialog);
 // The start-up pop-ups: the root frame runs them after the app entry, with the account's activity
 // ads in the ad pop-up; "免广告" on one opens the invitation page.
 void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& alert, UserStore& session);
+
+// The desktop's media controls (media keys, the shell's media widget) drive the long-video player;
+// the desktop asking for the client brings its window forward.
+void connectMediaControls(PlayerCoreController& player, std::unique_ptr<MediaControls> controls, QWindow* window);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

@@ -12,6 +12,8 @@
 #include "core/startup_phases.h"
 #include "devserver/dev_server.h"
 #include "pages/side_bar/side_bar_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "platform/media_controls.h"
 #include "platform/mpv_library.h"
 #include "platform/video_engine.h"
 #include "services/localization_service.h"
@@ -119,6 +121,7 @@ QCoro::Task<> Shell::run() {
         co_await std::move(starting);
         // The frame's controllers are there before the frame is built.
         registerRootFrame();
+        connectMediaControls(*Registry::find<VideoPlayerController>(), makeSystemMediaControls(m_window), m_window);
     } catch (...) {
         // The shell is not started; the crash path records what it can, the viewer is told why.
         m_failed = true;

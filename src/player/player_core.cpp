@@ -8,6 +8,7 @@
 #include "player/skip_points.h"
 #include "player/title_source.h"
 #include "player/title_state.h"
+#include "services/player_volume_service.h"
 
 #include <cmath>
 #include <utility>
@@ -23,7 +24,10 @@ PlayerCore::PlayerCore(std::unique_ptr<TitleSource> source, const PlayerServices
       m_progress(new ProgressKeeper(*m_engine, *m_title, services, this)),
       m_skip(new SkipPoints(*m_engine, *m_title, services, this)),
       m_analytics(new PlaybackAnalytics(*m_engine, *m_title, services, this)),
-      m_playback(new PlaybackController(*m_engine, *m_title, *m_source, m_ads, *m_progress, services, this)) {
+      m_playback(new PlaybackController(*m_engine, *m_title, *m_source, m_ads, *m_progress, services, this)),
+      m_volume(services.volume) {
+    if (m_volume)
+        m_volume->follow(*m_engine);
     connect(m_engine, &VideoEngine::positionChanged, this, &PlayerCore::onPosition);
     connect(m_engine, &VideoEngine::rateChanged, m_title,
             [this](double rate) { m_title->setCurrentPlayRate(TitleState::rateText(rate)); });

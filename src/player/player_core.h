@@ -11,6 +11,7 @@ namespace vesnor {
 
 class PlaybackAnalytics;
 class PlaybackController;
+class PlayerVolumeService;
 class ProgressKeeper;
 class SkipPoints;
 class TitleSource;
@@ -35,6 +36,8 @@ public:
     [[nodiscard]] SkipPoints& skipPoints() const { return *m_skip; }
     [[nodiscard]] PlaybackAnalytics& analytics() const { return *m_analytics; }
     [[nodiscard]] AdPlayerCore& ads() { return m_ads; }
+    // The volume this player follows; null for a player made without it.
+    [[nodiscard]] PlayerVolumeService* volume() const { return m_volume; }
 
     // Play/pause from the controls: the ad while one plays, else the main video.
     void playOrPause() { m_ads.playOrPause(); }
@@ -56,6 +59,7 @@ private:
     SkipPoints* m_skip;
     PlaybackAnalytics* m_analytics;
     PlaybackController* m_playback;
+    PlayerVolumeService* m_volume;
     bool m_closed = false;
 };
 

@@ -4,6 +4,7 @@
 #include "services/config_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
+#include "services/player_volume_service.h"
 #include "services/sensor_event_service.h"
 #include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
@@ -20,6 +21,7 @@ PlayerServices PlayerServices::fromRegistry() {
     services.events = Registry::find<SensorEventService>();
     services.config = Registry::find<ConfigService>();
     services.favourites = Registry::find<CollectStore>();
+    services.volume = Registry::find<PlayerVolumeService>();
     return services;
 }
 

@@ -7,6 +7,7 @@ class ConfigService;
 class CustomVideoConfigService;
 class CustomVideoConfigStore;
 class HistoryService;
+class PlayerVolumeService;
 class SensorEventService;
 class UserConfigStore;
 
@@ -20,6 +21,7 @@ struct PlayerServices {
     SensorEventService* events = nullptr;                 // the viewing events
     ConfigService* config = nullptr;                      // the version sent with them
     CollectStore* favourites = nullptr;                   // the favourite button
+    PlayerVolumeService* volume = nullptr;                // the volume kept for every player
 
     // The client's registered services; throws when one of them is missing.
     [[nodiscard]] static PlayerServices fromRegistry();

@@ -35,6 +35,8 @@ inline const QString videoHistory = QStringLiteral("video_history");
 inline const QString customVideoConfig = QStringLiteral("custom_video_config");
 inline const QString userConfig = QStringLiteral("user_config");
 inline const QString adShowCounts = QStringLiteral("ad_show_counts");
+// The players' volume and whether it is silenced.
+inline const QString playerVolume = QStringLiteral("player_volume");
 // Set while the sign-in token lives in the system keychain: a keychain that does not answer at start
 // then means "the token is there, wait for it", never "there is no token".
 inline const QString tokenInKeychain = QStringLiteral("token_in_keychain");

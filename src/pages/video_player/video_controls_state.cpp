@@ -2,6 +2,8 @@
 
 #include "pages/player_core/player_core_controller.h"
 #include "platform/video_engine.h"
+#include "player/player_core.h"
+#include "services/player_volume_service.h"
 
 #include <QtMath>
 
@@ -424,7 +426,11 @@ void VideoControlsState::setVolume(double volume) {
     if (VideoEngine* engine = target()) {
         m_pendingVolume = volume;
         m_pendingSince.start();
-        engine->setVolume(volume);
+        // The player's own engine takes the volume kept for every player (it hands it on).
+        if (PlayerVolumeService* shared = sharedVolume())
+            shared->setVolume(volume);
+        else
+            engine->setVolume(volume);
     }
     if (changed)
         Q_EMIT volumeChanged();
@@ -435,7 +441,19 @@ double VideoControlsState::changeVolume(double delta) {
     return m_volume;
 }
 
+PlayerVolumeService* VideoControlsState::sharedVolume() const {
+    if (!m_controller)
+        return nullptr;
+    const PlayerCore& core = m_controller->core();
+    return core.volume() && target() == core.engine() ? core.volume() : nullptr;
+}
+
 void VideoControlsState::toggleMute() {
+    // The kept level outlives this overlay (and the run): un-silencing goes back to it.
+    if (PlayerVolumeService* shared = sharedVolume()) {
+        setVolume(shared->muted() ? shared->level() : 0);
+        return;
+    }
     if (m_volume > 0) {
         const double before = m_volume;
         setVolume(0);
@@ -478,6 +496,9 @@ bool VideoControlsState::handleKey(int key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
         changeVolume(key == Qt::Key_Up ? kVolumeStep : -kVolumeStep);
+        return true;
+    case Qt::Key_M:
+        toggleMute();
         return true;
     case Qt::Key_F:
         toggleFullscreen();

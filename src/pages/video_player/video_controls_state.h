@@ -12,6 +12,7 @@
 namespace vesnor {
 
 class PlayerCoreController;
+class PlayerVolumeService;
 class VideoEngine;
 
 // The timing rules of the controls drawn over a player's video: when the overlay shows and hides,
@@ -146,7 +147,7 @@ public:
     // --- volume and keys
     // Steps the volume by delta, clamped to 0..100; returns the new volume.
     Q_INVOKABLE double changeVolume(double delta);
-    // Silences, or brings back the volume heard before silencing.
+    // Silences, or brings back the volume heard before silencing (also the M key).
     Q_INVOKABLE void toggleMute();
     // The player's keyboard shortcuts; true when the key was one of them.
     Q_INVOKABLE bool handleKey(int key);
@@ -174,6 +175,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] VideoEngine* target() const;
+    [[nodiscard]] PlayerVolumeService* sharedVolume() const;
     [[nodiscard]] bool dragging() const;
     [[nodiscard]] bool forced() const;
     void setForce(bool on);

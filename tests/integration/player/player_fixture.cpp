@@ -15,11 +15,12 @@ QJsonArray threeResolutions(const QString& http, qint64 vurlId) {
 // Each part of the player has its own test class; one binary runs them all.
 std::unique_ptr<QObject> makePlayerTests();
 std::unique_ptr<QObject> makeResumeTests();
+std::unique_ptr<QObject> makeMediaControlsTests();
 int resumeChildMain(); // the process the kill test kills
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("VESNOR_RESUME_CHILD"))
         return resumeChildMain();
-    return vesnor::test::runTestClasses({makePlayerTests, makeResumeTests}, argc, argv);
+    return vesnor::test::runTestClasses({makePlayerTests, makeResumeTests, makeMediaControlsTests}, argc, argv);
 }

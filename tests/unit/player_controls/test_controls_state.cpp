@@ -6,10 +6,15 @@
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
 #include "player/title_state.h"
+#include "services/player_volume_service.h"
+#include "storage/storage_service.h"
+#include "test_support.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace vesnor;
@@ -217,6 +222,86 @@ private Q_SLOTS:
         QCOMPARE(state->volume(), 0.0);
         state->toggleMute();
         QCOMPARE(state->volume(), 35.0);
+    }
+
+    // The volume and its silence are kept for every player in the store: a player made later over
+    // the same store (the next title, the next run) starts silenced when it was left silenced, and M
+    // brings back the level chosen before, not the full volume.
+    void keptVolumeOutlivesThePlayer() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("store.sqlite"));
+        const auto run = [this, &file](const std::function<void(PlayerVolumeService&)>& body) {
+            StorageService::Options options;
+            options.filePath = file;
+            StorageService storage(options);
+            test::await(storage.init());
+            PlayerVolumeService volume(&storage);
+            PlayerServices services;
+            services.volume = &volume;
+            m_controller = std::make_unique<VideoPlayerController>(services);
+            body(volume);
+            m_state.reset();
+            m_controller.reset();
+            volume.onClose();
+            storage.onClose();
+        };
+        run([this](PlayerVolumeService&) {
+            auto* state = makeState();
+            state->setVolume(40);
+            QVERIFY(state->handleKey(Qt::Key_M));
+            QCOMPARE(state->volume(), 0.0);
+            QTRY_COMPARE(m_controller->player()->volume(), 0.0);
+        });
+        run([this](PlayerVolumeService& volume) {
+            QVERIFY(volume.muted());
+            QCOMPARE(volume.level(), 40.0);
+            QTRY_COMPARE(m_controller->player()->volume(), 0.0);
+            auto* state = makeState();
+            QCOMPARE(state->volume(), 0.0);
+            QVERIFY(state->handleKey(Qt::Key_M));
+            QCOMPARE(state->volume(), 40.0);
+            QTRY_COMPARE(m_controller->player()->volume(), 40.0);
+            // A second player (another engine) follows the same volume.
+            VideoPlayerController other{[&volume] {
+                PlayerServices services;
+                services.volume = &volume;
+                return services;
+            }()};
+            QTRY_COMPARE(other.player()->volume(), 40.0);
+            state->setVolume(0); // the slider at 0 silences too, keeping 40 for M
+        });
+        run([this](PlayerVolumeService& volume) {
+            QVERIFY(volume.muted());
+            QCOMPARE(volume.level(), 40.0);
+            auto* state = makeState();
+            state->toggleMute();
+            QTRY_COMPARE(m_controller->player()->volume(), 40.0);
+        });
+    }
+
+    // A stored value that is damaged or out of range reads as the full, unsilenced volume.
+    void storedVolumeReadsSafely_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("kept") << "{\"level\":35,\"muted\":true}" << 35.0 << true;
+        QTest::newRow("level 0") << "{\"level\":0,\"muted\":true}" << 100.0 << false;
+        QTest::newRow("level above 100") << "{\"level\":180,\"muted\":false}" << 100.0 << false;
+        QTest::newRow("level as text") << "{\"level\":\"35\",\"muted\":false}" << 100.0 << false;
+        QTest::newRow("no silence flag") << "{\"level\":35}" << 100.0 << false;
+        QTest::newRow("not JSON") << "35" << 100.0 << false;
+        QTest::newRow("empty") << "" << 100.0 << false;
+    }
+    void storedVolumeReadsSafely() {
+        QFETCH(QString, text);
+        QFETCH(double, level);
+        QFETCH(bool, muted);
+        const auto stored = PlayerVolumeService::decode(text);
+        QCOMPARE(stored.level, level);
+        QCOMPARE(stored.muted, muted);
+        const auto again = PlayerVolumeService::decode(PlayerVolumeService::encode(stored));
+        QCOMPARE(again.level, level);
+        QCOMPARE(again.muted, muted);
     }
 
     void keys_data() {
