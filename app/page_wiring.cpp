@@ -18,6 +18,7 @@
 #include "pages/message/message_controller.h"
 #include "pages/movie_seek/movie_seek_controller.h"
 #include "pages/rank/rank_controller.h"
+#include "pages/root/open_dialogs.h"
 #include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
@@ -179,6 +180,7 @@ void registerRootFrame() {
     connectScreenToRequests(*Registry::find<ApiProvider>(), *root, *sideBar);
     connectActivityAds(*root, *AdConfigService::to(), *adAlert, *UserStore::to());
     connectUpdateDialogs(*VersionCheckService::to(), *updateInfo, *updateDownload);
+    VersionCheckService::to()->setOtherDialogOpen(isAnyDialogOpen);
 }
 
 } // namespace vesnor

@@ -6,6 +6,7 @@
 #include "services/update_dialogs.h"
 #include "utils/version_utils.h"
 
+#include <QCoroTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -128,6 +129,16 @@ QCoro::Task<> VersionCheckService::_showUpdateDialog(UpdateInfo info, bool force
     if (m_infoAlert->isOpen() || m_downloadAlert->isOpen())
         co_return;
     QPointer<VersionCheckService> guard(this);
+    // Another dialog goes first; what was decided above is decided again once it has closed.
+    if (m_otherDialogOpen && m_otherDialogOpen()) {
+        while (m_otherDialogOpen()) {
+            co_await QCoro::sleepFor(m_dialogPoll);
+            if (!guard || !m_infoAlert || !m_downloadAlert)
+                co_return;
+        }
+        if (!(force || !m_dialogShown || info.force) || m_infoAlert->isOpen() || m_downloadAlert->isOpen())
+            co_return;
+    }
     QPointer<UpdateDownloadAlert> download = m_downloadAlert;
     auto asking = m_infoAlert->show(info);
     const std::optional<bool> answer = co_await std::move(asking);

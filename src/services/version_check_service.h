@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,12 @@ public:
 
     // The dialogs it opens (the root page draws them).
     void setDialogs(UpdateInfoAlert& info, UpdateDownloadAlert& download);
+    // Whether another dialog is open (a start-up pop-up, the sign-in dialog, a question): an offer
+    // waits until it has closed, looking again every poll, so two dialogs never stand over each other.
+    void setOtherDialogOpen(std::function<bool()> isOpen, std::chrono::milliseconds poll = std::chrono::milliseconds(250)) {
+        m_otherDialogOpen = std::move(isOpen);
+        m_dialogPoll = poll;
+    }
 
     [[nodiscard]] bool isChecking() const { return m_isChecking; }
     [[nodiscard]] bool dialogShown() const { return m_dialogShown; }
@@ -64,6 +71,8 @@ private:
     QPointer<UpdateInfoAlert> m_infoAlert;
     QPointer<UpdateDownloadAlert> m_downloadAlert;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    std::function<bool()> m_otherDialogOpen;
+    std::chrono::milliseconds m_dialogPoll{250};
     std::optional<QDateTime> m_lastCheck;
     std::optional<UpdateInfo> m_cached;
     bool m_isChecking = false;

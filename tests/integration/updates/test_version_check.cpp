@@ -251,6 +251,47 @@ void TestUpdates::mandatoryUpdateIsOfferedEveryTime() {
     QCOMPARE(resultText(await(std::move(second))), QStringLiteral("none"));
 }
 
+// A start-up pop-up or the sign-in dialog that is open goes first: the offer comes once it has
+// closed, and not at all when an update dialog opened meanwhile.
+void TestUpdates::offerWaitsForAnOpenDialog() {
+    m_server->setRelease(QStringLiteral("2.1.0"));
+    auto* check = VersionCheckService::to();
+    auto* dialog = UpdateInfoAlert::to();
+    bool otherOpen = true;
+    check->setOtherDialogOpen([&otherOpen] { return otherOpen; }, std::chrono::milliseconds(20));
+
+    QCoro::Task<std::optional<bool>> first = check->checkVersion();
+    QTRY_COMPARE(versionCalls(m_backend), 1);
+    QTest::qWait(200);
+    QVERIFY(!dialog->isOpen());
+    QVERIFY(check->isChecking());
+    otherOpen = false;
+    QTRY_VERIFY(dialog->isOpen());
+    dialog->cancel();
+    QCOMPARE(resultText(await(std::move(first))), QStringLiteral("none"));
+
+    // An update dialog that opened meanwhile is not joined by a second one.
+    otherOpen = true;
+    QSignalSpy openings(dialog, &UpdateInfoAlert::isOpenChanged);
+    QCoro::Task<std::optional<bool>> forced = check->checkVersion(true);
+    QTRY_COMPARE(versionCalls(m_backend), 2);
+    QTest::qWait(100);
+    UpdateInfo other;
+    other.versionName = QStringLiteral("2.2.0");
+    other.downloadUrl = packageUrl(QStringLiteral("other.deb"));
+    QCoro::Task<std::optional<bool>> shown = dialog->show(other);
+    QVERIFY(dialog->isOpen());
+    otherOpen = false;
+    QTest::qWait(150);
+    QCOMPARE(dialog->versionName(), QStringLiteral("2.2.0"));
+    dialog->cancel();
+    QCOMPARE(resultText(await(std::move(forced))), QStringLiteral("none"));
+    await(std::move(shown));
+    QVERIFY(!dialog->isOpen());
+    QCOMPARE(openings.count(), 2);
+    check->setOtherDialogOpen({});
+}
+
 void TestUpdates::checksOnTheFirstFrameAndInTheForeground() {
     m_server->setRelease(QStringLiteral("2.0.5"));
     auto* check = VersionCheckService::to();

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void unusableAnswerOffersNothing_data();
     void unusableAnswerOffersNothing();
     void mandatoryUpdateIsOfferedEveryTime();
+    void offerWaitsForAnOpenDialog();
     void checksOnTheFirstFrameAndInTheForeground();
 
     // the updater (test_updater.cpp)

@@ -37,6 +37,8 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -57,6 +59,7 @@ Q_IMPORT_QML_PLUGIN(Vesnor_PagesPlugin)
 using namespace vesnor;
 using vesnor::test::findItem;
 using vesnor::test::topmostAt;
+using vesnor::test::describeItem;
 using vesnor::test::whyNotDrawn;
 
 class TestUiShell : public QObject {
@@ -344,6 +347,57 @@ private Q_SLOTS:
         QTest::keyClick(m_shell->window(), Qt::Key_Escape);
         QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
         QVERIFY(m_shell->window()->isVisible());
+    }
+
+    // A tap on an open dialog reaches the dialog only: Qt offers a press to the tap handlers of every
+    // item under the point, so the page under a dialog would otherwise act on it too.
+    void tapOnADialogDoesNotReachThePageBeneath() {
+        auto* window = m_shell->window();
+        RootController::to()->selectAccount();
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::account));
+        QTest::qWait(200);
+        ToolBarController::to()->onCloseApp();
+        QTRY_COMPARE(AlertCenter::instance()->openCount(), 1);
+        auto closeAlert = qScopeGuard([window] {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
+        });
+        QQuickItem* cancel = nullptr;
+        QTRY_VERIFY((cancel = item("alertCancel")) != nullptr && cancel->isVisible());
+        verifyDrawn(cancel);
+
+        // The page's tap handlers under the dialog's button.
+        const QPointF point = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
+        QList<QObject*> beneath;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (!at->isVisible())
+                return;
+            const QPointF local = at->mapFromScene(point);
+            for (QObject* child : at->children()) {
+                if (child->inherits("QQuickTapHandler") && at->contains(local))
+                    beneath << child;
+            }
+            for (QQuickItem* child : at->childItems())
+                collect(child);
+        };
+        collect(item("frameColumn"));
+        QVERIFY2(!beneath.isEmpty(), "the account page has something to tap under the dialog's button");
+        std::vector<std::unique_ptr<QSignalSpy>> taps;
+        for (QObject* handler : beneath) {
+            const int index = handler->metaObject()->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)");
+            QVERIFY(index >= 0);
+            taps.push_back(std::make_unique<QSignalSpy>(handler, handler->metaObject()->method(index)));
+        }
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, point.toPoint());
+        QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
+        closeAlert.dismiss();
+        QTest::qWait(100);
+        for (std::size_t i = 0; i < taps.size(); ++i)
+            QVERIFY2(taps[i]->isEmpty(), qPrintable(describeItem(qobject_cast<QQuickItem*>(beneath[int(i)]->parent()))));
+        QVERIFY(window->isVisible());
+        QCOMPARE(RootController::to()->currentIndex(), int(RootPageIndex::account));
+        RootController::to()->selectDiscover();
     }
 
     void switchingToTraditionalChineseChangesTheTexts() {
