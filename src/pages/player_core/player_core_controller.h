@@ -62,6 +62,8 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(double currentPlayOpening READ currentPlayOpening NOTIFY playListChanged)
     Q_PROPERTY(double currentPlayEnding READ currentPlayEnding NOTIFY playListChanged)
     Q_PROPERTY(bool isAdPlaying READ isAdPlaying CONSTANT)
+    // Which picture-in-picture source this page is (PipSource).
+    Q_PROPERTY(int pipSource READ pipSource CONSTANT)
     // The favourite button and the comment input.
     Q_PROPERTY(PlayerActions* actions READ actions CONSTANT)
     // The controls that take the player's keyboard shortcuts: the page's own, and while the video is
