@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vesnor {
 
@@ -72,7 +73,7 @@ void ShortPlayerCore::_ensurePlayers() {
         connect(engine, &VideoEngine::errorOccurred, this,
                 [](const QString& message) { qCDebug(lcShortFeed) << "clip not played:" << message; });
     }
-    Q_EMIT playersCreated();
+    Q_EMIT poolChanged();
     Q_EMIT slotsChanged();
 }
 
@@ -95,7 +96,7 @@ void ShortPlayerCore::resetShortVideoPlayer() {
         Q_EMIT slotsChanged();
     }
     setCurrentIndex(-1);
-    m_lastAssignedIndex = -1;
+    _setLastAssigned(-1);
     m_lastPixels = -1;
     m_directionRunLength = 0;
     m_lastDirection = 0;
@@ -120,8 +121,24 @@ void ShortPlayerCore::disposeShortVideoPlayer() {
         engine->deleteLater();
         engine = nullptr;
     }
-    if (had)
+    if (had) {
+        Q_EMIT poolChanged();
         Q_EMIT slotsChanged();
+    }
+}
+
+QVariantList ShortPlayerCore::poolEngines() const {
+    QVariantList engines;
+    for (const auto& engine : m_players)
+        engines.append(QVariant::fromValue(static_cast<QObject*>(engine.data())));
+    return engines;
+}
+
+QVariantList ShortPlayerCore::poolSlots() const {
+    QVariantList slots(kPoolSize);
+    for (int slot = 0; slot < kPoolSize; ++slot)
+        slots[m_slots[slot]] = slot;
+    return slots;
 }
 
 // ---- the pool ----------------------------------------------------------------------------------
@@ -207,7 +224,7 @@ QCoro::Task<> ShortPlayerCore::_load(int index, quint64 generation, bool refill)
     const bool first = m_lastAssignedIndex < 0;
     const bool forward = !first && index == m_lastAssignedIndex + 1;
     const bool backward = !first && index == m_lastAssignedIndex - 1;
-    m_lastAssignedIndex = index;
+    _setLastAssigned(index);
 
     QPointer<ShortPlayerCore> self(this);
     const auto stale = [&] { return !self || generation != m_assignGeneration; };
@@ -240,7 +257,7 @@ QCoro::Task<> ShortPlayerCore::_load(int index, quint64 generation, bool refill)
         if (stale())
             co_return;
     }
-    m_lastAssignedIndex = index;
+    _setLastAssigned(index);
 }
 
 // After the rotated slots are drawn: only the drama in view plays; one that had played to its end
@@ -417,6 +434,13 @@ void ShortPlayerCore::_setPageOffset(double offset) {
         return;
     m_pageOffset = offset;
     Q_EMIT pageOffsetChanged();
+}
+
+void ShortPlayerCore::_setLastAssigned(int index) {
+    if (m_lastAssignedIndex == index)
+        return;
+    m_lastAssignedIndex = index;
+    Q_EMIT assignedIndexChanged();
 }
 
 void ShortPlayerCore::_setScrollingBackward(bool backward) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -42,6 +43,8 @@ class ShortPlayerCore : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("owned by the short-drama overview")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    // The drama the pool was loaded for: the current slot shows it.
+    Q_PROPERTY(int assignedIndex READ lastAssignedIndex NOTIFY assignedIndexChanged)
     Q_PROPERTY(double pageOffset READ pageOffset NOTIFY pageOffsetChanged)
     Q_PROPERTY(double viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportHeightChanged)
     Q_PROPERTY(bool isScrollingBackward READ isScrollingBackward NOTIFY isScrollingBackwardChanged)
@@ -50,6 +53,11 @@ class ShortPlayerCore : public QObject {
     Q_PROPERTY(vesnor::VideoEngine* playerCurrent READ playerCurrent NOTIFY slotsChanged)
     Q_PROPERTY(vesnor::VideoEngine* playerNext READ playerNext NOTIFY slotsChanged)
     Q_PROPERTY(vesnor::VideoEngine* playerNextNext READ playerNextNext NOTIFY slotsChanged)
+    // The view draws each engine in a picture of its own that only moves to its slot's place, so a
+    // rotation never rebinds a picture to another engine: the engines in pool order, and each one's
+    // slot (0 two before the current drama ... 4 two after it).
+    Q_PROPERTY(QVariantList poolEngines READ poolEngines NOTIFY poolChanged)
+    Q_PROPERTY(QVariantList poolSlots READ poolSlots NOTIFY slotsChanged)
 
 public:
     // Slots by feed position relative to the current one.
@@ -99,7 +107,7 @@ public:
     [[nodiscard]] bool isScrollingBackward() const { return m_isScrollingBackward; }
     [[nodiscard]] bool isAssigning() const { return m_isAssigning; }
     [[nodiscard]] bool isJumping() const { return m_isJumping; }
-    [[nodiscard]] bool hasPlayers() const { return m_players[0] != nullptr; }
+    [[nodiscard]] bool hasPlayers() const { return !m_players[0].isNull(); }
     // The engine of a slot; null before the feed was first entered.
     [[nodiscard]] VideoEngine* player(Slot slot) const { return m_players[m_slots[slot]]; }
     [[nodiscard]] VideoEngine* playerPrevPrev() const { return player(prevPrev); }
@@ -107,17 +115,20 @@ public:
     [[nodiscard]] VideoEngine* playerCurrent() const { return player(current); }
     [[nodiscard]] VideoEngine* playerNext() const { return player(next); }
     [[nodiscard]] VideoEngine* playerNextNext() const { return player(nextNext); }
+    [[nodiscard]] QVariantList poolEngines() const;
+    [[nodiscard]] QVariantList poolSlots() const;
     // The settled drama for an offset of x pages: the nearer one outside the middle tenth, the one
     // the pool holds inside it.
     [[nodiscard]] int settledPage(double x) const;
 
 Q_SIGNALS:
     void currentIndexChanged();
+    void assignedIndexChanged();
     void pageOffsetChanged();
     void viewportHeightChanged();
     void isScrollingBackwardChanged();
     void slotsChanged();
-    void playersCreated();
+    void poolChanged();
     // A pool load ended (completed, or stopped by a reset or a newer load).
     void assignFinished();
     void _jumpEnded();
@@ -134,6 +145,7 @@ private:
     void _moveTo(double offset, bool animating);
     void _onCurrentVideoCompleted(VideoEngine* engine);
     void _setPageOffset(double offset);
+    void _setLastAssigned(int index);
     void _setScrollingBackward(bool backward);
     [[nodiscard]] int _itemCount() const { return int(m_source.feedItems().size()); }
     [[nodiscard]] QString _address(int index) const;

@@ -126,7 +126,7 @@ QCoro::Task<> ShortVodOverviewController::fetchData() {
 }
 
 void ShortVodOverviewController::loadMoreFeed() {
-    if (noMoreData() || m_loadingMore || m_loading)
+    if (noMoreData() || m_loadingMore)
         return;
     m_loadingMore = true;
     detach(onLoadMore());

@@ -285,9 +285,11 @@ private Q_SLOTS:
             five.append(QJsonObject{{"vod_id", QString::number(dramas.at(i)->id)}, {"name", dramas.at(i)->name},
                                     {"default_play_url", clip(int(dramas.at(i)->id))}});
         const auto pageOf = [&](int page) {
+            QJsonArray list;
+            for (int i = (page - 1) * 2; i < std::min(5, page * 2); ++i)
+                list.append(five.at(i));
             return QJsonObject{{"page", QString::number(page)}, {"page_size", "2"}, {"total_micro_vod", "5"},
-                               {"list", QJsonArray(five.begin() + (page - 1) * 2,
-                                                   five.begin() + std::min(5, page * 2))}};
+                               {"list", list}};
         };
         for (int page = 1; page <= 3; ++page) {
             devserver::Fault answer;
@@ -326,7 +328,7 @@ private Q_SLOTS:
         await(overview->init(channel(1)));
         QCOMPARE(overview->itemCount(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(overview->itemCount(), 4, 5000); // page 2 came at once
-        m_backend.failWith(kMicroList, 500, 0, 1);
+        m_backend.failWith(kMicroList, 404, 0, 1);
         overview->core()->setViewportHeight(kPage);
         QVERIFY(overview->core()->tryPlayNext());
         QTRY_COMPARE_WITH_TIMEOUT(m_backend.requestCount(kMicroList), 3, 5000);
@@ -369,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(!shownForB.isEmpty());
         await(std::move(openingA));
         QTest::qWait(1000);
-        QCOMPARE(overview->items().mid(0, 2), shownForB.mid(0, 2));
+        QVERIFY(overview->items().mid(0, 2) == shownForB.mid(0, 2));
         QCOMPARE(overview->microType(), std::optional<qint64>(2));
         QVERIFY(!overview->loading());
         const auto typeTwo = m_backend.server().catalogue().shortDramas(2);
