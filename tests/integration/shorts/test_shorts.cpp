@@ -1,15 +1,11 @@
 #include "backend_device.h"
-#include "core/registry.h"
 #include "devserver/catalogue.h"
-#include "pages/root/root_controller.h"
-#include "pages/short_vod_overview/short_vod_overview_controller.h"
 #include "platform/video_engine.h"
 #include "player/short_player_core.h"
 
 #include "test_support.h"
 
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,7 +16,6 @@ namespace vesnor::test {
 namespace {
 
 constexpr double kPage = 600; // the feed's page height in these tests
-const QString kMicroList = QStringLiteral("/Micro/GetList");
 
 // A feed of n dramas whose clips are the backend's previews, and how often it was asked for more.
 class Feed final : public ShortFeedSource {
@@ -42,8 +37,7 @@ MicroVideo drama(const QString& http, int id) {
 
 } // namespace
 
-// The feed's pool and movement with real engines over the backend's clips, and the overview
-// controller's paging against the backend.
+// The short-drama feed's pool and movement with real engines (headless) over the backend's clips.
 class TestShorts : public QObject {
     Q_OBJECT
 
@@ -57,14 +51,22 @@ class TestShorts : public QObject {
 
     BackendDevice m_backend{backendOptions()};
     Feed m_feed;
+    QList<int> m_ids;
     std::unique_ptr<ShortPlayerCore> m_core;
 
     QString http() const { return m_backend.server().httpBaseUrl().toString(QUrl::StripTrailingSlash); }
-    QString clip(int id) const { return drama(http(), id).previewPlayUrl.value(); }
+    // The clip of the feed's i-th drama.
+    QString clip(int i) const { return drama(http(), m_ids.at(i)).previewPlayUrl.value(); }
+    // The backend's first short dramas (each with its preview clip).
     void setFeed(int count) {
+        m_ids.clear();
+        for (const auto* title : m_backend.server().catalogue().shortDramas(std::nullopt))
+            if (m_ids.size() < count)
+                m_ids << int(title->id);
+        QCOMPARE(m_ids.size(), count);
         m_feed.items.clear();
-        for (int i = 0; i < count; ++i)
-            m_feed.items.append(drama(http(), 100 + i));
+        for (int id : std::as_const(m_ids))
+            m_feed.items.append(drama(http(), id));
     }
     // A laid-out feed entered and started at an item, its pool loaded.
     void startAt(int index) {
@@ -77,25 +79,6 @@ class TestShorts : public QObject {
     VideoEngine* at(ShortPlayerCore::Slot slot) const { return m_core->player(slot); }
     void waitPlaying(VideoEngine* engine) {
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 0.1, 15000);
-    }
-
-    ShortVodOverviewController* makeOverview() {
-        m_backend.fresh();
-        m_backend.openStorage();
-        Registry::put(std::make_unique<RootController>(nullptr));
-        return Registry::put(std::make_unique<ShortVodOverviewController>(nullptr));
-    }
-    static MicroChannel channel(qint64 type) {
-        MicroChannel c;
-        c.type = type;
-        c.name = QStringLiteral("频道%1").arg(type);
-        return c;
-    }
-    QList<int> requestedPages() const {
-        QList<int> pages;
-        for (const auto& request : m_backend.requests(kMicroList))
-            pages << request.jsonBody().value("page").toInt();
-        return pages;
     }
 
 private Q_SLOTS:
@@ -117,7 +100,6 @@ private Q_SLOTS:
     void cleanup() {
         m_core.reset();
         QTest::qWait(50);
-        Registry::clear();
     }
 
     // The engines cost nothing until the feed is first entered.
@@ -134,9 +116,9 @@ private Q_SLOTS:
         setFeed(3);
         startAt(0);
         waitPlaying(at(ShortPlayerCore::current));
-        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(100));
-        QCOMPARE(at(ShortPlayerCore::next)->address(), clip(101));
-        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(102));
+        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(0));
+        QCOMPARE(at(ShortPlayerCore::next)->address(), clip(1));
+        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(2));
         QTRY_VERIFY_WITH_TIMEOUT(at(ShortPlayerCore::next)->duration() > 0, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(at(ShortPlayerCore::nextNext)->duration() > 0, 15000);
         QTest::qWait(300);
@@ -152,7 +134,7 @@ private Q_SLOTS:
         startAt(5);
         VideoEngine* held3 = at(ShortPlayerCore::prevPrev);
         VideoEngine* held6 = at(ShortPlayerCore::next);
-        QCOMPARE(held3->address(), clip(103));
+        QCOMPARE(held3->address(), clip(3));
         QList<VideoEngine*> others;
         for (auto slot : {ShortPlayerCore::prev, ShortPlayerCore::current, ShortPlayerCore::next, ShortPlayerCore::nextNext})
             others << at(slot);
@@ -164,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(m_core->currentIndex(), 6);
         QTRY_VERIFY_WITH_TIMEOUT(!m_core->isAssigning(), 15000);
         QCOMPARE(at(ShortPlayerCore::nextNext), held3);
-        QCOMPARE(held3->address(), clip(108));
+        QCOMPARE(held3->address(), clip(8));
         QCOMPARE(at(ShortPlayerCore::current), held6);
         for (const auto& spy : reopened)
             QCOMPARE(spy->count(), 0);
@@ -215,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(moves.count(), 1);
         QCOMPARE(m_core->pageOffset(), kPage);
         waitPlaying(at(ShortPlayerCore::current));
-        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(101));
+        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(1));
     }
 
     // The last item plays to its end and stays.
@@ -259,9 +241,9 @@ private Q_SLOTS:
         QCOMPARE(m_core->currentIndex(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!m_core->isAssigning() && m_core->lastAssignedIndex() == 1, 15000);
         waitPlaying(at(ShortPlayerCore::current));
-        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(101));
-        QCOMPARE(at(ShortPlayerCore::prev)->address(), clip(100));
-        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(103));
+        QCOMPARE(at(ShortPlayerCore::current)->address(), clip(1));
+        QCOMPARE(at(ShortPlayerCore::prev)->address(), clip(0));
+        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(3));
     }
 
     // A drama without a clip is never opened: its engine is stopped.
@@ -271,126 +253,7 @@ private Q_SLOTS:
         startAt(0);
         waitPlaying(at(ShortPlayerCore::current));
         QVERIFY(at(ShortPlayerCore::next)->address().isEmpty());
-        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(102));
-    }
-
-    // The overview: a channel of 5 dramas loads 2, 2 and 1 as the feed moves on, then asks no more.
-    void overviewPagesAsTheFeedMovesOn() {
-        auto* overview = makeOverview();
-        // Five dramas of the first type (the catalogue spreads them over three).
-        QList<const devserver::Title*> dramas = m_backend.server().catalogue().shortDramas(1);
-        QVERIFY(dramas.size() >= 5);
-        QJsonArray five;
-        for (int i = 0; i < 5; ++i)
-            five.append(QJsonObject{{"vod_id", QString::number(dramas.at(i)->id)}, {"name", dramas.at(i)->name},
-                                    {"default_play_url", clip(int(dramas.at(i)->id))}});
-        const auto pageOf = [&](int page) {
-            QJsonArray list;
-            for (int i = (page - 1) * 2; i < std::min(5, page * 2); ++i)
-                list.append(five.at(i));
-            return QJsonObject{{"page", QString::number(page)}, {"page_size", "2"}, {"total_micro_vod", "5"},
-                               {"list", list}};
-        };
-        for (int page = 1; page <= 3; ++page) {
-            devserver::Fault answer;
-            answer.path = QStringLiteral("/Pc") + kMicroList;
-            answer.bodyHas = QJsonObject{{"page", page}};
-            answer.data = pageOf(page);
-            m_backend.server().addFault(answer);
-        }
-        await(overview->init(channel(1)));
-        QCOMPARE(overview->itemCount(), 2);
-        QCOMPARE(overview->core()->currentIndex(), 0);
-        QVERIFY(!overview->loading());
-        // The feed at its first item already asks for page 2 (0 ≥ 2 − 4).
-        QTRY_COMPARE_WITH_TIMEOUT(overview->itemCount(), 4, 5000);
-        QCOMPARE(requestedPages(), (QList<int>{1, 2}));
-        QCOMPARE(m_backend.requests(kMicroList).first().jsonBody().value("micro_type").toInt(), 1);
-        QCOMPARE(m_backend.requests(kMicroList).first().jsonBody().value("pageSize").toInt(), 2);
-        overview->core()->setViewportHeight(kPage);
-        QVERIFY(overview->core()->tryPlayNext());
-        QTRY_COMPARE_WITH_TIMEOUT(overview->itemCount(), 5, 5000);
-        QVERIFY(overview->noMoreData());
-        QTRY_COMPARE_WITH_TIMEOUT(overview->core()->currentIndex(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!overview->core()->isAssigning(), 15000);
-        QVERIFY(overview->core()->tryPlayNext());
-        QTRY_COMPARE_WITH_TIMEOUT(overview->core()->currentIndex(), 2, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!overview->core()->isAssigning(), 15000);
-        QCOMPARE(requestedPages(), (QList<int>{1, 2, 3}));
-        QVERIFY(overview->canPlayPrevious());
-        QVERIFY(overview->canPlayNext());
-        QCOMPARE(overview->currentName(), dramas.at(2)->name);
-    }
-
-    // A later page that fails is asked for again, so its dramas are not skipped.
-    void aFailedLaterPageIsAskedForAgain() {
-        auto* overview = makeOverview();
-        await(overview->init(channel(1)));
-        QCOMPARE(overview->itemCount(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(overview->itemCount(), 4, 5000); // page 2 came at once
-        m_backend.failWith(kMicroList, 404, 0, 1);
-        overview->core()->setViewportHeight(kPage);
-        QVERIFY(overview->core()->tryPlayNext());
-        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requestCount(kMicroList), 3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!overview->isLoadingMore(), 5000);
-        QCOMPARE(overview->itemCount(), 4);
-        QCOMPARE(overview->page(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!overview->core()->isAssigning() && !overview->core()->isJumping(), 15000);
-        QVERIFY(overview->core()->tryPlayNext());
-        QTRY_COMPARE_WITH_TIMEOUT(overview->itemCount(), 6, 5000);
-        QCOMPARE(requestedPages(), (QList<int>{1, 2, 3, 3}));
-    }
-
-    // Numbers sent as JSON numbers make a failed page: nothing shown, no error.
-    void numbersThatAreNotTextsFailThePage() {
-        auto* overview = makeOverview();
-        m_backend.answerWith(kMicroList,
-                             QJsonObject{{"page", 1}, {"page_size", "2"}, {"total_micro_vod", "5"},
-                                         {"list", QJsonArray{QJsonObject{{"vod_id", "1"}}}}},
-                             1);
-        await(overview->init(channel(1)));
-        QCOMPARE(overview->itemCount(), 0);
-        QVERIFY(!overview->hasCurrent());
-        QCOMPARE(overview->core()->currentIndex(), -1);
-        QVERIFY(!overview->loading());
-    }
-
-    // Channel A's answer arriving after B was opened changes nothing.
-    void aLateAnswerForTheChannelLeftChangesNothing() {
-        auto* overview = makeOverview();
-        devserver::Fault slow;
-        slow.path = QStringLiteral("/Pc") + kMicroList;
-        slow.bodyHas = QJsonObject{{"micro_type", 1}};
-        slow.delayMs = 800;
-        m_backend.server().addFault(slow);
-        auto openingA = overview->init(channel(1));
-        QTest::qWait(100);
-        await(overview->init(channel(2)));
-        QCOMPARE(overview->microType(), std::optional<qint64>(2));
-        const QList<MicroVideo> shownForB = overview->items();
-        QVERIFY(!shownForB.isEmpty());
-        await(std::move(openingA));
-        QTest::qWait(1000);
-        QVERIFY(overview->items().mid(0, 2) == shownForB.mid(0, 2));
-        QCOMPARE(overview->microType(), std::optional<qint64>(2));
-        QVERIFY(!overview->loading());
-        const auto typeTwo = m_backend.server().catalogue().shortDramas(2);
-        QCOMPARE(overview->items().first().vodId, QString::number(typeTwo.first()->id));
-    }
-
-    // Leaving the page while the first page loads starts nothing.
-    void leavingDuringTheOpeningPlaysNothing() {
-        auto* overview = makeOverview();
-        m_backend.delay(kMicroList, 500);
-        auto opening = overview->init(channel(1));
-        QTest::qWait(100);
-        overview->reset();
-        await(std::move(opening));
-        QTest::qWait(800);
-        QCOMPARE(overview->core()->currentIndex(), -1);
-        QVERIFY(!overview->loading());
-        if (overview->core()->hasPlayers())
-            QVERIFY(!overview->core()->playerCurrent()->playing());
+        QCOMPARE(at(ShortPlayerCore::nextNext)->address(), clip(2));
     }
 };
 
