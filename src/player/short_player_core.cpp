@@ -135,10 +135,10 @@ QVariantList ShortPlayerCore::poolEngines() const {
 }
 
 QVariantList ShortPlayerCore::poolSlots() const {
-    QVariantList slots(kPoolSize);
+    QVariantList positions(kPoolSize);
     for (int slot = 0; slot < kPoolSize; ++slot)
-        slots[m_slots[slot]] = slot;
-    return slots;
+        positions[m_slots[slot]] = slot;
+    return positions;
 }
 
 // ---- the pool ----------------------------------------------------------------------------------
