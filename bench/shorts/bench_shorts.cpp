@@ -1,6 +1,6 @@
 // Resident memory of the short-drama feed against one playing engine, in one process: the baseline
 // engine plays a clip, is released, then the feed's pool is loaded around its third drama (one
-// playing, four paused), then all five are made to play. Headless engines (no picture, no sound), so
+// playing, four paused), then all five are made to play. Run: bench_shorts (no display needed). Headless engines (no picture, no sound), so
 // the figures are the engines' own share. Each figure is the growth over the memory before it.
 #include "bench_support.h"
 #include "devserver/dev_server.h"
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -46,8 +47,14 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QTextStream out(stdout);
 
+    // One 20-second clip made into a folder of its own (the demo's shared cache keeps its own lengths):
+    // every drama's preview plays it, each under its own address.
+    QTemporaryDir cache;
     devserver::DevServerOptions options;
-    options.media = true; // the demo's clips, shared with its cache
+    options.media = true;
+    options.clipCount = 1;
+    options.clipSeconds = 20;
+    options.cacheDir = cache.path();
     devserver::DevServer server(options);
     QString error;
     if (!server.start(&error)) {
