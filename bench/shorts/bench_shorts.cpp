@@ -3,6 +3,7 @@
 // playing, four paused), then all five are made to play. Run: bench_shorts (no display needed). Headless engines (no picture, no sound), so
 // the figures are the engines' own share. Each figure is the growth over the memory before it.
 #include "bench_support.h"
+#include "devserver/catalogue.h"
 #include "devserver/dev_server.h"
 #include "models/micro_video.h"
 #include "platform/video_engine.h"
