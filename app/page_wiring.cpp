@@ -23,6 +23,8 @@
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
 #include "pages/setting/setting_controller.h"
+#include "pages/short_player/short_player_controller.h"
+#include "pages/short_vod_overview/short_vod_overview_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -150,6 +152,9 @@ void registerRootFrame() {
     Registry::put(std::make_unique<DiscoverController>(nullptr));
     auto* channelPage = Registry::put(std::make_unique<CategoryController>(nullptr));
     Registry::put(std::make_unique<VideoPlayerController>(PlayerServices::fromRegistry()));
+    // The short-drama player and overview; the feed's engines are made when the overview first opens.
+    Registry::put(std::make_unique<ShortPlayerController>(PlayerServices::fromRegistry()));
+    Registry::put(std::make_unique<ShortVodOverviewController>(nullptr));
     Registry::put(std::make_unique<HistoryController>(nullptr));
     Registry::put(std::make_unique<CollectionController>(*CollectStore::to())); // the account page's favourites
     Registry::put(std::make_unique<MovieSeekController>(nullptr));              // its movie requests

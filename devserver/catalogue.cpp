@@ -43,6 +43,9 @@ QString episodeName(int typeId, int number)
 struct ClipPicker {
     QList<ClipSpec> landscape;
     QList<ClipSpec> upright;
+    QList<ClipSpec> teasers;
+    // The short-drama feed's clip: a short teaser when the plan has one.
+    const ClipSpec& teaser(qint64 key) const { return teasers.isEmpty() ? pick(true, key) : teasers.at(int(key % teasers.size())); }
     const ClipSpec& pick(bool vertical, qint64 key) const
     {
         const auto& pool = vertical && !upright.isEmpty() ? upright : (landscape.isEmpty() ? upright : landscape);
@@ -150,7 +153,7 @@ Catalogue Catalogue::generate(quint32 seed, const QDateTime& now, const QList<Cl
     cat.seed = seed;
     ClipPicker clips;
     for (const ClipSpec& clip : clipPlan)
-        (clip.vertical ? clips.upright : clips.landscape).append(clip);
+        (clip.teaser ? clips.teasers : clip.vertical ? clips.upright : clips.landscape).append(clip);
     if (clipPlan.isEmpty())
         clips.landscape.append(ClipSpec{});
 
@@ -227,7 +230,7 @@ Catalogue Catalogue::generate(quint32 seed, const QDateTime& now, const QList<Cl
         addEpisodes(title, title.isEnd ? title.episodeTotal : dice.between(5, title.episodeTotal), clips, dice,
                     false);
         title.hasPreview = true;
-        title.previewClip = clips.pick(true, title.id).index;
+        title.previewClip = clips.teaser(title.id).index;
         addComments(title, dice, nextCommentId, now);
         cat.titles.append(title);
     }

@@ -24,7 +24,7 @@ struct DevServerOptions {
     QString cacheDir; // empty: <user cache>/vesnor-devserver
     quint32 seed = 20250101;
     bool media = true;   // make the HLS clips (ffmpeg) in the background
-    int clipCount = 0;   // 0: the default set of eight
+    int clipCount = 0;   // 0: the default set of ten
     int clipSeconds = 0; // 0: each clip's own length (60-90 s)
     int appStatus = 1;   // what the status endpoint answers
     // What an HTTP request to "/__admin/" must carry in its "X-Admin-Key" header. Empty: a random

@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption cache(QStringLiteral("cache"), QStringLiteral("Where the certificate and media go without --data (default: <user cache>/vesnor-devserver)."), QStringLiteral("dir"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated catalogue (default 20250101)."), QStringLiteral("n"), QStringLiteral("20250101"));
     const QCommandLineOption noMedia(QStringLiteral("no-media"), QStringLiteral("Do not make the HLS clips (media requests answer 503)."));
-    const QCommandLineOption clipCount(QStringLiteral("clip-count"), QStringLiteral("Make only the first N clips (1-8)."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption clipCount(QStringLiteral("clip-count"), QStringLiteral("Make only the first N clips (1-10)."), QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption clipSeconds(QStringLiteral("clip-seconds"), QStringLiteral("Length of every clip in seconds (default: 60-90 per clip)."), QStringLiteral("s"), QStringLiteral("0"));
     const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("What the status endpoint answers at start (default 1; 0 makes the client quit)."), QStringLiteral("n"), QStringLiteral("1"));
     parser.addOptions({apiPort, httpPort, data, cache, seed, noMedia, clipCount, clipSeconds, status});
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     options.cacheDir = parser.value(cache);
     options.seed = quint32(number(seed, 0, 4294967295LL));
     options.media = !parser.isSet(noMedia);
-    options.clipCount = int(number(clipCount, 0, 8));
+    options.clipCount = int(number(clipCount, 0, 10));
     options.clipSeconds = int(number(clipSeconds, 0, 600));
     options.appStatus = int(number(status, -1000, 1000));
 

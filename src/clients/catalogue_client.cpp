@@ -24,4 +24,13 @@ QCoro::Task<CallResult<Category>> CatalogueClient::channelPage(qint64 pid) const
     co_return recordAnswer<Category>(co_await std::move(request));
 }
 
+QCoro::Task<CallResult<MicroVideoPagination>> CatalogueClient::microList(std::optional<qint64> microType, int page,
+                                                                         int pageSize) const {
+    QJsonObject body{{QStringLiteral("pageSize"), pageSize}, {QStringLiteral("page"), page}};
+    if (microType)
+        body.insert(QStringLiteral("micro_type"), *microType);
+    auto request = post(ApiPaths::microGetList, body);
+    co_return recordAnswer<MicroVideoPagination>(co_await std::move(request));
+}
+
 } // namespace vesnor

@@ -133,6 +133,12 @@ protected:
     // endLoadWithScrollCheck), or the refresh never finishes.
     virtual QCoro::Task<> fetchData() = 0;
 
+    // A later page that failed: the next load-more asks for it again instead of skipping it.
+    void stepPageBack() {
+        if (m_page > firstPage)
+            --m_page;
+    }
+
     // Runs after the items took in received entries.
     void _finishLoad(qsizetype received);
 

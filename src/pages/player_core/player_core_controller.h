@@ -70,6 +70,8 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(qint64 adSerial READ adSerial NOTIFY adStateChanged)
     Q_PROPERTY(vesnor::VideoEngine* adEngine READ adEngine NOTIFY adStateChanged)
     Q_PROPERTY(bool adPagePushed READ adPagePushed NOTIFY adPagePushedChanged)
+    // Which picture-in-picture source this page is (PipSource).
+    Q_PROPERTY(int pipSource READ pipSource CONSTANT)
     // The favourite button and the comment input.
     Q_PROPERTY(PlayerActions* actions READ actions CONSTANT)
     // The controls that take the player's keyboard shortcuts: the page's own, and while the video is

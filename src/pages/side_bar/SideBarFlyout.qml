@@ -67,7 +67,11 @@ Rectangle {
                     id: rowHover
                     cursorShape: Qt.PointingHandCursor
                 }
-                TapHandler { onTapped: SideBarController.onSelectMicroChannelAt(row.index) }
+                // Within its bounds only: a tap on the flyout never reaches the page under it.
+                TapHandler {
+                    gesturePolicy: TapHandler.WithinBounds
+                    onTapped: SideBarController.onSelectMicroChannelAt(row.index)
+                }
             }
         }
     }

@@ -12,7 +12,8 @@ Item {
 
     objectName: "videoPlayerContent"
 
-    readonly property var controller: VideoPlayerController
+    // The short-drama player shows the same view over its own controller.
+    property PlayerCoreController controller: VideoPlayerController
 
     LoadingSpinner {
         objectName: "playerSpinner"

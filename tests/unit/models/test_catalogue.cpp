@@ -1,5 +1,6 @@
 #include "models/category.h"
 #include "models/discover.h"
+#include "models/micro_video.h"
 #include "models/rank.h"
 #include "models/search.h"
 #include "models/vod_type.h"
@@ -97,11 +98,42 @@ private Q_SLOTS:
         QTest::newRow("hot word as number") << decoder<SearchHot>() << R"({"vod_keyword": 5})";
         QTest::newRow("vod type id as text") << decoder<VodType>() << R"({"t_id": "1"})";
         QTest::newRow("vod type name as number") << decoder<VodType>() << R"({"t_name": 1})";
+        QTest::newRow("micro page number as number") << decoder<MicroVideoPagination>() << R"({"page": 1})";
+        QTest::newRow("micro total as number")
+            << decoder<MicroVideoPagination>() << R"({"total_micro_vod": 5, "list": []})";
+        QTest::newRow("micro drama without vod_id") << decoder<MicroVideoPagination>() << R"({"list": [{"name": "a"}]})";
+        QTest::newRow("micro drama name as number")
+            << decoder<MicroVideoPagination>() << R"({"list": [{"vod_id": "1", "name": 3}]})";
     }
     void oneBadValueFailsTheWholeAnswer() {
         QFETCH(Decoder, decode);
         QFETCH(QString, json);
         QVERIFY_THROWS_EXCEPTION(DecodeError, decode(object(json)));
+    }
+
+    // A page of short dramas: numbers as texts, empty texts kept, the clip and the cover kept only as
+    // web addresses, and the written keys that differ from the wire. (Slashes escaped: moc reads "//"
+    // inside a raw string as a comment.)
+    void microPage() {
+        const MicroVideoPagination page = MicroVideoPagination::fromJson(object(R"({
+          "page": "2", "page_size": "2", "total_micro_vod": "5",
+          "list": [{"vod_id": "7", "name": "", "detail_info": "简介", "vod_total": "20",
+                    "pic_url": "https:\/\/img.example/7.jpg", "default_play_url": "http:\/\/v.example/7.m3u8"},
+                   {"vod_id": "8", "pic_url": "file:\/\/\/etc/passwd", "default_play_url": "javascript:void 0"}]
+        })"));
+        QCOMPARE(page.page, QStringLiteral("2"));
+        QCOMPARE(page.totalMicroVodVurl, QStringLiteral("5"));
+        QCOMPARE(page.list.size(), 2);
+        QCOMPARE(page.list[0].name, QString());
+        QCOMPARE(page.list[0].vodContinue, std::nullopt);
+        QCOMPARE(page.list[0].previewPlayUrl, QStringLiteral("http://v.example/7.m3u8"));
+        QCOMPARE(page.list[1].previewUrl, std::nullopt);
+        QCOMPARE(page.list[1].previewPlayUrl, std::nullopt);
+        const QJsonObject written = page.list[0].toJson();
+        QCOMPARE(written.value(QStringLiteral("preview_play_url")), QJsonValue(QStringLiteral("http://v.example/7.m3u8")));
+        QCOMPARE(written.value(QStringLiteral("preview_url")), QJsonValue(QStringLiteral("https://img.example/7.jpg")));
+        QVERIFY(page.toJson().contains(QStringLiteral("pageSize")));
+        QCOMPARE(MicroVideoPagination::fromJson(object("{}")).totalMicroVodVurl, QStringLiteral("0"));
     }
 
     void rankPage() {

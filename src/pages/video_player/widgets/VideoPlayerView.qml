@@ -9,8 +9,7 @@ Rectangle {
     id: view
 
     required property PlayerCoreController controller
-    // 0 is PipSource.videoPlayer.
-    readonly property bool floating: RootController.pipMode && RootController.pipSource === 0
+    readonly property bool floating: RootController.pipMode && RootController.pipSource === controller.pipSource
     // The engine draws in one place at a time: here, in the floating window or in video fullscreen.
     readonly property bool elsewhere: floating || FullscreenService.videoView === controller
 
