@@ -14,6 +14,7 @@
 #include "platform/package_installer.h"
 #include "platform/process_control.h"
 #include "platform/url_opener.h"
+#include "platform/web_view_runtime.h"
 #include "platform/system_info.h"
 #include "platform/window_manager.h"
 #include "platform/window_rule.h"
@@ -30,6 +31,7 @@
 #include "services/ulog_service.h"
 #include "services/user_config_service.h"
 #include "services/version_check_service.h"
+#include "services/web_view_service.h"
 #include "storage/storage_service.h"
 #include "stores/collect_store.h"
 #include "stores/custom_video_config_store.h"
@@ -130,7 +132,10 @@ QCoro::Task<> Global::getPutServices(QQuickWindow* window, std::shared_ptr<Packa
         [window] { return std::make_unique<FullscreenService>(std::make_shared<QtWindowManager>(window)); });
     Registry::put(std::make_unique<UlogService>(nullptr));
     StartupPhases::mark("vesnor::UlogService");
-    // (14: the web-view service arrives with the game channels.)
+    // Only where the web view keeps its data and whether a runtime is installed: the engine loads
+    // when the first web page is shown.
+    co_await putInitialised<WebViewService>(
+        [] { return std::make_unique<WebViewService>(makeSystemWebViewRuntime(), AppPaths::webDataDir()); });
 }
 
 void Global::getPut() {

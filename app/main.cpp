@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     RunModeHolder::set(RunMode::production);
     // The video engine draws through OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The in-app web view (loaded only when a web game is first shown) hands its pictures to the
+    // window through a shared OpenGL context, which must exist before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vesnor"));
     QGuiApplication::setOrganizationName(QStringLiteral("Vesnor"));

@@ -11,12 +11,14 @@
 #include "pages/collection/collection_controller.h"
 #include "pages/discover/discover_controller.h"
 #include "pages/feedback/feedback_page.h"
+#include "pages/game_guide/game_guide_controller.h"
 #include "pages/history/history_controller.h"
 #include "pages/invite/invite_controller.h"
 #include "pages/invite/invite_qr_alert.h"
 #include "pages/language/language_controller.h"
 #include "pages/message/message_controller.h"
 #include "pages/movie_seek/movie_seek_controller.h"
+#include "pages/one_game/one_game_controller.h"
 #include "pages/rank/rank_controller.h"
 #include "pages/root/open_dialogs.h"
 #include "pages/root/root_ads_helper.h"
@@ -34,11 +36,13 @@
 #include "player/media_session.h"
 #include "platform/open_file_dialog.h"
 #include "platform/save_file_dialog.h"
+#include "platform/url_opener.h"
 #include "player/play_request.h"
 #include "player/player_services.h"
 #include "services/ad_config_service.h"
 #include "services/config_service.h"
 #include "services/cross_platform_updater.h"
+#include "services/one_game_web_code_picker.h"
 #include "services/update_dialogs.h"
 #include "services/user_config_service.h"
 #include "services/version_check_service.h"
@@ -85,6 +89,8 @@ private:
     QPointer<RootController> m_root;
     QPointer<SideBarController> m_sideBar;
 };
+
+QCoro::Task<std::optional<WebCode>> noWebCode() { co_return std::nullopt; }
 
 } // namespace
 
@@ -143,6 +149,12 @@ void connectMediaControls(PlayerCoreController& player, std::unique_ptr<MediaCon
     new MediaSession(player.core(), std::move(controls), &player);
 }
 
+void connectWebCodePicker(SideBarController& sideBar, OneGameWebCodePicker& picker) {
+    sideBar.setWebCodePicker([picker = QPointer<OneGameWebCodePicker>(&picker)](QList<WebCode> webCodes) {
+        return picker ? picker->pickOne(std::move(webCodes)) : noWebCode();
+    });
+}
+
 void registerRootFrame() {
     auto* root = Registry::put(std::make_unique<RootController>(nullptr)); // "/root"
     auto* toolBar = Registry::put(std::make_unique<ToolBarController>(nullptr));
@@ -167,6 +179,11 @@ void registerRootFrame() {
     Registry::put(std::make_unique<RankController>(nullptr));
     Registry::put(std::make_unique<SearchResultController>(nullptr));
     Registry::put(std::make_unique<AboutController>(*ConfigService::to(), *UserStore::to(), *VersionCheckService::to()));
+    // The game channels: the single web game page, the game guide page, and the picker that chooses
+    // a single-game channel's quickest address before its page opens.
+    Registry::put(std::make_unique<OneGameController>(makeSystemUrlOpener(), nullptr));
+    Registry::put(std::make_unique<GameGuideController>(makeSystemUrlOpener(), nullptr));
+    connectWebCodePicker(*sideBar, *Registry::put(std::make_unique<OneGameWebCodePicker>(nullptr)));
     // The dialogs above the frame.
     Registry::put(std::make_unique<LanguageController>(nullptr));
     Registry::put(std::make_unique<InviteQrAlert>(

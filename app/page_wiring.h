@@ -8,6 +8,7 @@ class QWindow;
 namespace vesnor {
 
 class MediaControls;
+class OneGameWebCodePicker;
 class PlayerCoreController;
 
 class AdAlert;
@@ -49,6 +50,9 @@ void connectActivityAds(RootController& root, AdConfigService& ads, AdAlert& ale
 // The desktop's media controls (media keys, the shell's media widget) drive the long-video player;
 // the desktop asking for the client brings its window forward.
 void connectMediaControls(PlayerCoreController& player, std::unique_ptr<MediaControls> controls, QWindow* window);
+
+// A single-game channel of the side bar opens the address the picker finds quickest.
+void connectWebCodePicker(SideBarController& sideBar, OneGameWebCodePicker& picker);
 
 // The root frame's page controllers, registered in the order its build constructs its pages (the
 // frame, the tool bar, the side bar, the content pages, the dialogs), then connected. Runs once the

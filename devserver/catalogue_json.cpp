@@ -34,7 +34,8 @@ QJsonObject channel(const Channel& c, const Links& links)
         o.insert("one_guide_pic", links.guide());
     } else if (c.type == QLatin1String("oneGame")) {
         QJsonArray rules;
-        for (const char* name : {"game/one-a", "game/one-b", "game/one-c"})
+        // A candidate that never answers, one that refuses HEAD, a slow one and a quick one.
+        for (const char* name : {"game/one-c", "game/one-d", "game/one-b", "game/one-a"})
             rules.append(QJsonObject{{"domain", links.page(QString::fromLatin1(name))}, {"codeRules", "code=1"}});
         o.insert("extra", QJsonObject{{"webCodeRules", rules}});
     }

@@ -68,6 +68,63 @@ QByteArray encode(const QImage& image)
     return bytes;
 }
 
+
+// The game channel's guide: a game pad among floating bubbles over a night-blue ground, the title and
+// what a click does.
+QImage guidePicture()
+{
+    const int w = 1600;
+    const int h = 1000;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient ground(0, 0, 0, h);
+    ground.setColorAt(0, QColor(0x14, 0x1e, 0x3c));
+    ground.setColorAt(1, QColor(0x0b, 0x2e, 0x2a));
+    p.fillRect(image.rect(), ground);
+    p.setPen(Qt::NoPen);
+    const QColor bubbleColours[] = {QColor(0x2f, 0xe6, 0xaf), QColor(0x4f, 0xc3, 0xf7), QColor(0xff, 0xb7, 0x4d),
+                                    QColor(0xf0, 0x62, 0x92)};
+    for (int i = 0; i < 26; ++i) {
+        QColor c = bubbleColours[i % 4];
+        c.setAlpha(60 + (i * 37) % 90);
+        p.setBrush(c);
+        const int r = 14 + (i * 29) % 56;
+        p.drawEllipse(QPoint((i * 397 + 120) % w, (i * 211 + 80) % h), r, r);
+    }
+    // The pad: a rounded body with two grips, a cross on the left and four buttons on the right.
+    const QPointF centre(w / 2.0, h * 0.42);
+    QPainterPath pad;
+    pad.addRoundedRect(QRectF(centre.x() - 330, centre.y() - 150, 660, 300), 150, 150);
+    pad.addEllipse(QRectF(centre.x() - 380, centre.y() - 60, 260, 260));
+    pad.addEllipse(QRectF(centre.x() + 120, centre.y() - 60, 260, 260));
+    pad.setFillRule(Qt::WindingFill);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawPath(pad.translated(10, 16));
+    QLinearGradient body(0, centre.y() - 150, 0, centre.y() + 200);
+    body.setColorAt(0, QColor(0xf4, 0xf6, 0xfb));
+    body.setColorAt(1, QColor(0xb9, 0xc2, 0xd6));
+    p.setBrush(body);
+    p.drawPath(pad.simplified());
+    p.setBrush(QColor(0x2b, 0x33, 0x48));
+    const QPointF cross(centre.x() - 190, centre.y());
+    p.drawRoundedRect(QRectF(cross.x() - 90, cross.y() - 28, 180, 56), 12, 12);
+    p.drawRoundedRect(QRectF(cross.x() - 28, cross.y() - 90, 56, 180), 12, 12);
+    const QPointF buttons(centre.x() + 190, centre.y());
+    const QPointF offsets[] = {{0, -62}, {62, 0}, {0, 62}, {-62, 0}};
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(bubbleColours[i]);
+        p.drawEllipse(buttons + offsets[i], 34, 34);
+    }
+    p.setBrush(QColor(0x2b, 0x33, 0x48));
+    p.drawRoundedRect(QRectF(centre.x() - 70, centre.y() - 60, 50, 22), 11, 11);
+    p.drawRoundedRect(QRectF(centre.x() + 20, centre.y() - 60, 50, 22), 11, 11);
+    text(p, QRect(0, int(h * 0.70), w, 110), QStringLiteral("游戏中心"), 92, true, Qt::AlignCenter);
+    text(p, QRect(0, int(h * 0.83), w, 60), QStringLiteral("点击图片，在浏览器中开始游戏"), 40, false, Qt::AlignCenter,
+         QColor(0x2f, 0xe6, 0xaf));
+    return image;
+}
+
 } // namespace
 
 std::optional<QByteArray> Pictures::jpeg(const QString& kind, qint64 id)
@@ -160,12 +217,8 @@ std::optional<QImage> Pictures::draw(const QString& kind, qint64 id) const
         text(p, r, QStringLiteral("好友安装后即送免广告天数"), 24, false, Qt::AlignLeft | Qt::AlignTop);
         return image;
     }
-    if (kind == QLatin1String("guide")) {
-        QImage image = canvas(960, 540, 777);
-        QPainter p(&image);
-        text(p, image.rect(), QStringLiteral("游戏中心\n点击进入"), 56, true, Qt::AlignCenter);
-        return image;
-    }
+    if (kind == QLatin1String("guide"))
+        return guidePicture();
     return std::nullopt;
 }
 

@@ -52,6 +52,9 @@ public:
     HttpResponse serveStatic(const HttpRequest& request);
     // server_updates.cpp: update packages and their signatures
     void serveUpdate(const HttpRequest& request, QPointer<QTcpSocket> socket, bool headOnly);
+    // server_games.cpp: the single-game channel's candidate addresses, each at its own pace
+    [[nodiscard]] static bool isGameAddress(const QString& path);
+    void serveGame(const HttpRequest& request, QPointer<QTcpSocket> socket, bool headOnly);
     // server_admin.cpp
     HttpResponse serveAdmin(const HttpRequest& request);
     // Only a request to this server by its loopback name, carrying the key, reaches the hooks.
@@ -64,5 +67,12 @@ private:
 };
 
 inline constexpr int kMaxRecordedRequests = 5000;
+
+// The single-game channel's candidates, in the order the channel lists them.
+inline constexpr const char* kGameSilent = "/web/game/one-c"; // never answers
+inline constexpr const char* kGameNoHead = "/web/game/one-d"; // 405 to HEAD
+inline constexpr const char* kGameSlow = "/web/game/one-b";   // answers after kGameSlowMs
+inline constexpr const char* kGameFast = "/web/game/one-a";   // answers at once
+inline constexpr int kGameSlowMs = 150;
 
 } // namespace vesnor::devserver

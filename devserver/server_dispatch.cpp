@@ -38,6 +38,10 @@ void ServerCore::dispatch(HttpRequest request, QPointer<QTcpSocket> socket)
         QTimer::singleShot(0, owner, [socket] { HttpListener::drop(socket); });
         return;
     }
+    if (!fault && isGameAddress(request.path)) {
+        serveGame(request, socket, headOnly);
+        return;
+    }
     if (!fault && request.path.startsWith(QLatin1String("/update/"))) {
         serveUpdate(request, socket, headOnly);
         return;

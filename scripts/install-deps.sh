@@ -18,6 +18,8 @@ PACKAGES=(
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qt-labs-platform
   qt6-qpa-plugins
+  # the in-app web view of the game channels (loaded only when a web game is shown)
+  qt6-webengine-dev qml6-module-qtwebengine
   qcoro-qt6-dev qtkeychain-qt6-dev
   # playback
   libmpv-dev mpv ffmpeg

@@ -93,6 +93,8 @@ std::span<const TranslationEntry> zhTwShellEntries() {
         {"链接无效", "連結無效"},
         {"预览", "預覽"},
         {"首页", "首頁"},
+        // The web game page without a web-view runtime
+        {"无法显示网页", "無法顯示網頁"},
         // The start-up failure
         {"Vesnor 无法启动", "Vesnor 無法啟動"},
         {"请检查数据文件夹的权限和磁盘空间，然后重新打开。", "請檢查資料夾的權限和磁碟空間，然後重新開啟。"},

@@ -186,8 +186,10 @@ void RootController::selectRank(const QVariant& cateId) { select(RootPageIndex::
 
 // ---- history -----------------------------------------------------------------------------------
 
-bool RootController::isWebGameRecord(const QVariant& args) { return args.isValid() && !args.isNull(); }
-bool RootController::isGameChannelRecord(const QVariant& args) { return args.isValid() && !args.isNull(); }
+bool RootController::isWebGameRecord(const QVariant& args) { return args.metaType() == QMetaType::fromType<WebCode>(); }
+bool RootController::isGameChannelRecord(const QVariant& args) {
+    return args.metaType() == QMetaType::fromType<Channel>() && args.value<Channel>().isGame();
+}
 
 void RootController::_reopen(const HistoryItem& item) {
     m_navigating = true;
