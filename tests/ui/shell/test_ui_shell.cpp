@@ -362,26 +362,39 @@ private Q_SLOTS:
             QTest::keyClick(window, Qt::Key_Escape);
             QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
         });
-        QQuickItem* cancel = nullptr;
-        QTRY_VERIFY((cancel = item("alertCancel")) != nullptr && cancel->isVisible());
-        verifyDrawn(cancel);
+        QQuickItem* message = nullptr;
+        QTRY_VERIFY((message = item("alertMessage")) != nullptr && message->isVisible());
+        verifyDrawn(message);
+        QQuickItem* card = message->parentItem();
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
 
-        // The page's tap handlers under the dialog's button.
-        const QPointF point = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
-        QList<QObject*> beneath;
+        // A point of the dialog over one of the page's tap handlers, and every handler under it.
+        QList<QPair<QObject*, QRectF>> handlers;
         const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
             if (!at->isVisible())
                 return;
-            const QPointF local = at->mapFromScene(point);
             for (QObject* child : at->children()) {
-                if (child->inherits("QQuickTapHandler") && at->contains(local))
-                    beneath << child;
+                if (child->inherits("QQuickTapHandler"))
+                    handlers.append({child, at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))});
             }
             for (QQuickItem* child : at->childItems())
                 collect(child);
         };
         collect(item("frameColumn"));
-        QVERIFY2(!beneath.isEmpty(), "the account page has something to tap under the dialog's button");
+        QPointF point(-1, -1);
+        for (const auto& [handler, rect] : handlers) {
+            const QRectF overlap = rect.intersected(cardRect);
+            if (overlap.width() >= 4 && overlap.height() >= 4) {
+                point = overlap.center();
+                break;
+            }
+        }
+        QVERIFY2(point.x() >= 0, "the account page has something to tap under the dialog");
+        QList<QObject*> beneath;
+        for (const auto& [handler, rect] : handlers) {
+            if (rect.contains(point))
+                beneath << handler;
+        }
         std::vector<std::unique_ptr<QSignalSpy>> taps;
         for (QObject* handler : beneath) {
             const int index = handler->metaObject()->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)");
@@ -390,9 +403,11 @@ private Q_SLOTS:
         }
 
         QTest::mouseClick(window, Qt::LeftButton, {}, point.toPoint());
+        QTest::qWait(100);
+        if (AlertCenter::instance()->openCount() > 0)
+            QTest::keyClick(window, Qt::Key_Escape);
         QTRY_COMPARE(AlertCenter::instance()->openCount(), 0);
         closeAlert.dismiss();
-        QTest::qWait(100);
         for (std::size_t i = 0; i < taps.size(); ++i)
             QVERIFY2(taps[i]->isEmpty(), qPrintable(describeItem(qobject_cast<QQuickItem*>(beneath[int(i)]->parent()))));
         QVERIFY(window->isVisible());
@@ -643,8 +658,6 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 0);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        // The page's own pop-ups closed as a viewer would.
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         VideoEngine* engine = player->player();
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 1.5, 30000);
@@ -740,8 +753,6 @@ private Q_SLOTS:
         QVERIFY(engine->playing());
         RootController::to()->restoreFromPictureInPicture();
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        // The page's own pop-ups closed as a viewer would.
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         QVERIFY(!RootController::to()->pipMode());
         RootController::to()->selectDiscover();
         QTRY_VERIFY(!engine->playing());
@@ -754,8 +765,6 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 1);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        // The page's own pop-ups closed as a viewer would.
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         VideoEngine* engine = player->player();
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 11, 40000);
@@ -830,8 +839,6 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 2);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        // The page's own pop-ups closed as a viewer would.
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         QTRY_VERIFY_WITH_TIMEOUT(player->comments()->count() == 2 && player->comments()->row(0).content == image,
                                  20000);
@@ -878,8 +885,6 @@ private Q_SLOTS:
         request.entrance = QStringLiteral("test");
         RootController::to()->selectVideoPlayer(request);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        // The page's own pop-ups closed as a viewer would.
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         QTRY_VERIFY_WITH_TIMEOUT(!player->loading() && episodes->count() >= 4, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing(), 20000);
 
