@@ -42,6 +42,9 @@ QString filterQuoted(const QString& path)
 MediaLibrary::MediaLibrary(const QString& dir, const QList<ClipSpec>& plan, QObject* parent)
     : QObject(parent), m_dir(dir), m_plan(plan), m_font(findCjkFont())
 {
+    m_lockRetry.setInterval(500);
+    m_lockRetry.setSingleShot(true);
+    connect(&m_lockRetry, &QTimer::timeout, this, &MediaLibrary::tryToStart);
 }
 
 MediaLibrary::~MediaLibrary()
@@ -87,18 +90,46 @@ int MediaLibrary::missingCount() const
 
 void MediaLibrary::prepare()
 {
+    m_lockRetry.stop();
     m_queue.clear();
+    m_total = 0;
+    m_done = 0;
+    m_failed = false;
+    m_ready = false;
+    if (missingCount() == 0) {
+        QTimer::singleShot(0, this, &MediaLibrary::startNext);
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        QTimer::singleShot(0, this, [this] { emit finished(false, QStringLiteral("the ffmpeg program is not installed")); });
+        return;
+    }
+    QTimer::singleShot(0, this, &MediaLibrary::tryToStart);
+}
+
+void MediaLibrary::tryToStart()
+{
+    if (!m_lock) {
+        QDir().mkpath(m_dir);
+        m_lock = std::make_unique<QLockFile>(QDir(m_dir).filePath(QStringLiteral(".making.lock")));
+        // Making the clips takes minutes: only a lock whose process is gone counts as stale.
+        m_lock->setStaleLockTime(0);
+    }
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            m_lockRetry.start(); // another backend is making clips here: wait for it
+            return;
+        }
+        emit finished(false, QStringLiteral("cannot lock %1").arg(m_dir));
+        return;
+    }
+    // What the other backend made meanwhile is not made again.
     for (const ClipSpec& clip : m_plan)
         if (!isClipReady(clip.index))
             m_queue.append(clip);
     m_total = int(m_queue.size());
     m_done = 0;
-    m_failed = false;
-    if (!m_queue.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-        QTimer::singleShot(0, this, [this] { emit finished(false, QStringLiteral("the ffmpeg program is not installed")); });
-        return;
-    }
-    QTimer::singleShot(0, this, &MediaLibrary::startNext);
+    startNext();
 }
 
 QStringList MediaLibrary::arguments(const ClipSpec& clip, const QString& out) const
@@ -142,6 +173,8 @@ QStringList MediaLibrary::arguments(const ClipSpec& clip, const QString& out) co
 void MediaLibrary::startNext()
 {
     if (m_queue.isEmpty()) {
+        if (m_lock)
+            m_lock->unlock();
         m_ready = !m_failed;
         emit finished(m_ready, QString());
         return;
@@ -152,6 +185,8 @@ void MediaLibrary::startNext()
     QDir().mkpath(work);
     QFile label(QDir(work).filePath(QStringLiteral("label.txt")));
     if (!label.open(QIODevice::WriteOnly) || label.write(clip.label.toUtf8()) < 0) {
+        m_queue.clear();
+        m_lock->unlock();
         emit finished(false, QStringLiteral("cannot write in %1").arg(work));
         return;
     }
@@ -175,6 +210,7 @@ void MediaLibrary::onProcessDone(int exitCode, QProcess::ExitStatus status)
         QDir(work).removeRecursively();
         m_failed = true;
         m_queue.clear();
+        m_lock->unlock();
         emit finished(false, QStringLiteral("ffmpeg failed for %1: %2").arg(clip.name(), output.right(400)));
         return;
     }

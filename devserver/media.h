@@ -2,17 +2,23 @@
 
 #include "devserver/clip_plan.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace vesnor::devserver {
 
 // The HLS clips, made once with the ffmpeg program from test patterns and kept in `dir`. A clip is
 // reused while its folder carries a marker written after a complete run with the same settings.
+// Several backends may share one folder (test processes started together on a fresh machine): one at
+// a time makes clips, under a lock file in the folder; the others wait for it and then find the clips
+// made.
 class MediaLibrary : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +41,7 @@ signals:
     void finished(bool ok, const QString& error);
 
 private:
+    void tryToStart();
     void startNext();
     void onProcessDone(int exitCode, QProcess::ExitStatus status);
     [[nodiscard]] QString clipDir(const ClipSpec& clip) const;
@@ -45,6 +52,8 @@ private:
     QList<ClipSpec> m_plan;
     QList<ClipSpec> m_queue;
     QPointer<QProcess> m_process;
+    std::unique_ptr<QLockFile> m_lock;
+    QTimer m_lockRetry;
     QString m_font;
     int m_total = 0;
     int m_done = 0;

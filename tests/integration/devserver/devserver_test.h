@@ -58,6 +58,7 @@ private slots:
     void statusAndGeolocation();
     void tlsTrustsOnlyTheLocalCa();
     void mediaAndPictures();
+    void backendsSharingAMediaFolderMakeEachClipOnce();
 
     // the client's request executor against the backend (test_devserver_client.cpp)
     void clientEnvelopes_data();

@@ -1,7 +1,12 @@
 #include "devserver_test.h"
 #include "shape_check.h"
 
+#include "devserver/clip_plan.h"
+#include "devserver/media.h"
+
 #include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QNetworkReply>
@@ -230,6 +235,31 @@ void TestDevServer::mediaAndPictures()
     QCOMPARE(poster.contentType, QByteArray("image/jpeg"));
     QCOMPARE(QImage::fromData(poster.body).size(), QSize(300, 450));
     QCOMPARE(m_client->get(httpUrl(QStringLiteral("/pic/poster/1.jpg"))).httpStatus, 404);
+}
+
+// Test processes started together on a fresh machine share one media folder: one of them makes the
+// clips while the others wait, and all of them end ready, none with a clip half made by another.
+void TestDevServer::backendsSharingAMediaFolderMakeEachClipOnce()
+{
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    const QList<devserver::ClipSpec> plan = devserver::makeClipPlan(1, 2);
+    devserver::MediaLibrary first(shared.filePath(QStringLiteral("media")), plan);
+    devserver::MediaLibrary second(shared.filePath(QStringLiteral("media")), plan);
+    QSignalSpy firstMade(&first, &devserver::MediaLibrary::progress);
+    QSignalSpy secondMade(&second, &devserver::MediaLibrary::progress);
+    QSignalSpy firstDone(&first, &devserver::MediaLibrary::finished);
+    QSignalSpy secondDone(&second, &devserver::MediaLibrary::finished);
+    first.prepare();
+    second.prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() == 1 && secondDone.count() == 1, 60000);
+    QCOMPARE(firstDone.first().at(0).toBool(), true);
+    QCOMPARE(secondDone.first().at(0).toBool(), true);
+    QVERIFY(first.isReady() && second.isReady());
+    QVERIFY(first.isClipReady(plan.first().index));
+    // Exactly one of them made the clip.
+    QCOMPARE(firstMade.count() + secondMade.count(), 1);
+    QVERIFY(first.file(plan.first().index, QStringLiteral("720p/index.m3u8")).has_value());
 }
 
 } // namespace vesnor::test
