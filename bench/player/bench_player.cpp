@@ -2,7 +2,8 @@
 // loopback TLS, episode and resolution choice, engine open, HLS fetch, decode, draw), against two
 // baselines on the address the client chose: the client's own engine opening it on the shown player
 // page until its first drawn frame (what the click path adds), and the mpv program started on it,
-// trusting the same CA, until its first frame.
+// trusting the same CA, until its first frame. Then the same click with a pre-roll configured, until
+// the ad's first drawn frame.
 #include "shell.h"
 
 #include "core/app_options.h"
@@ -13,12 +14,18 @@
 #include "player/title_state.h"
 #include "pages/video_player/video_player_controller.h"
 #include "platform/video_engine.h"
+#include "services/ad_config_service.h"
 
 #include "../bench_support.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -41,6 +48,25 @@ using vesnor::bench::median;
 using vesnor::bench::mpvFirstFrameMs;
 using vesnor::bench::pause;
 using vesnor::bench::waitFor;
+
+namespace {
+
+// One call of the backend's admin hooks; false when it was refused.
+bool admin(const ExternalBackend& backend, const QString& action, const QJsonObject& body) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend.admin + action));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("X-Admin-Key", backend.adminKey);
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -93,6 +119,28 @@ int main(int argc, char** argv) {
     QObject::connect(engine, &VideoEngine::frameDrawn, [&] { drawn = true; });
     const QString caFile = AppOptionsHolder::get().caFile;
 
+    // The ads of the player page: the backend's guest configuration carries a pre-roll. The first
+    // series runs with no ad configured (the click path as it is without ads); the second with that
+    // pre-roll, timed to the ad's first drawn frame.
+    AdConfigService* ads = AdConfigService::to();
+    waitFor([&] { return ads->hasLoaded(); }, 30000);
+    const QList<PlayAd> guestPreRolls = ads->playAds().preRollAd;
+    const auto serveAds = [&](const QJsonArray& preRolls) {
+        admin(backend, QStringLiteral("ads"),
+              {{"path", QStringLiteral("/Ad/playAdInfo")}, {"data", QJsonObject{{"play", preRolls}}}});
+        bool reloaded = false;
+        detach([](AdConfigService* service, bool& done) -> QCoro::Task<> {
+            co_await service->reloadConfig();
+            done = true;
+        }(ads, reloaded));
+        waitFor([&] { return reloaded; }, 30000);
+    };
+    serveAds({});
+    if (!ads->playAds().preRollAd.isEmpty()) {
+        std::fprintf(stderr, "the backend still configures a pre-roll\n");
+        return 1;
+    }
+
     std::vector<double> ours, engineAlone, theirs;
     for (int round = 0; round < rounds; ++round) {
         RootController::to()->selectCategory();
@@ -134,9 +182,52 @@ int main(int argc, char** argv) {
             theirs.push_back(b);
     }
     const double mOurs = median(ours), mEngine = median(engineAlone), mTheirs = median(theirs);
-    std::printf("card click to first drawn frame, median: client %.1f ms, engine alone %.1f ms (ratio %.2f), "
-                "mpv program %.1f ms (ratio %.2f)\n",
+    std::printf("no ad configured: card click to first drawn frame, median: client %.1f ms, engine alone %.1f ms "
+                "(ratio %.2f), mpv program %.1f ms (ratio %.2f)\n",
                 mOurs, mEngine, mEngine > 0 ? mOurs / mEngine : 0.0, mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
+
+    // With the guest's pre-roll: the click to the ad's first drawn frame, against the mpv program on
+    // the ad's clip.
+    if (guestPreRolls.isEmpty() || !guestPreRolls.first().vodUrl) {
+        std::fprintf(stderr, "the backend's guest configuration has no pre-roll clip\n");
+        return 1;
+    }
+    const QString adClip = *guestPreRolls.first().vodUrl;
+    serveAds({QJsonObject{{"id", guestPreRolls.first().id}, {"play_ad_type", 1}, {"vod_url", adClip},
+                          {"count_down_time", 5}, {"play_ad_show", 0}}});
+    VideoEngine* adEngine = ads->getAdPlayer(PlayAdType::preRoll);
+    bool adDrawn = false;
+    QObject::connect(adEngine, &VideoEngine::frameDrawn, [&] { adDrawn = true; });
+    std::vector<double> toAd, adTheirs;
+    for (int round = 0; round < rounds; ++round) {
+        RootController::to()->selectCategory();
+        waitFor([&] { return !engine->playing() && engine->duration() == 0 && !adEngine->playing(); }, 10000);
+        pause(300);
+        adDrawn = false;
+        QElapsedTimer clock;
+        clock.start();
+        page->onClickItemAt(0, round % 4);
+        if (!waitFor([&] { return adDrawn && player->isAdPlaying(); }, 30000)) {
+            std::fprintf(stderr, "round %d: no ad frame (ad %d, ad playing %d)\n", round + 1, player->isAdPlaying(),
+                         adEngine->playing());
+            continue;
+        }
+        const double a = double(clock.nsecsElapsed()) / 1e6;
+        RootController::to()->selectCategory();
+        waitFor([&] { return !engine->playing() && !adEngine->playing(); }, 10000);
+        const double b = mpvFirstFrameMs(adClip, caFile);
+        backend.drain();
+        std::printf("pre-roll round %d: client to the ad's frame %.1f ms, mpv on the ad clip %.1f ms\n", round + 1, a,
+                    b);
+        std::fflush(stdout);
+        toAd.push_back(a);
+        if (b > 0)
+            adTheirs.push_back(b);
+    }
+    const double mToAd = median(toAd), mAdTheirs = median(adTheirs);
+    std::printf("with a pre-roll: card click to the ad's first drawn frame, median: client %.1f ms, mpv program on "
+                "the ad clip %.1f ms (ratio %.2f)\n",
+                mToAd, mAdTheirs, mAdTheirs > 0 ? mToAd / mAdTheirs : 0.0);
     shell.shutdown();
     return 0;
 }

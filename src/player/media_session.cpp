@@ -35,20 +35,35 @@ MediaSession::MediaSession(PlayerCore& core, std::unique_ptr<MediaControls> cont
 
     // The desktop's commands, as the player's own buttons do them.
     connect(m_controls.get(), &MediaControls::playPauseRequested, this, [this] { m_core.playOrPause(); });
-    connect(m_controls.get(), &MediaControls::playRequested, this, [this] {
-        if (!m_core.engine()->playing())
+    // While an ad holds the player, play and pause are the ad video's.
+    const auto playingNow = [this] {
+        AdPlayerCore& ads = m_core.ads();
+        if (!ads.isAdPlaying())
+            return m_core.engine()->playing();
+        const VideoEngine* ad = ads.adVideoController();
+        return ads.currentAd() && ads.currentAd()->adMediaType == AdMediaType::video && ad && ad->playing();
+    };
+    connect(m_controls.get(), &MediaControls::playRequested, this, [this, playingNow] {
+        if (!playingNow())
             m_core.playOrPause();
     });
     // Stop pauses: the page keeps its title open, and the viewer's place is not thrown away.
     for (auto signal : {&MediaControls::pauseRequested, &MediaControls::stopRequested}) {
-        connect(m_controls.get(), signal, this, [this] {
-            if (m_core.engine()->playing())
+        connect(m_controls.get(), signal, this, [this, playingNow] {
+            if (playingNow())
                 m_core.playOrPause();
         });
     }
-    connect(m_controls.get(), &MediaControls::nextRequested, this, [this] { m_core.playback().playNext(); });
-    connect(m_controls.get(), &MediaControls::previousRequested, this,
-            [this] { m_core.playback().playPrevious(); });
+    // An ad is not skipped to another episode.
+    connect(m_controls.get(), &MediaControls::nextRequested, this, [this] {
+        if (!m_core.ads().isAdPlaying())
+            m_core.playback().playNext();
+    });
+    connect(m_controls.get(), &MediaControls::previousRequested, this, [this] {
+        if (!m_core.ads().isAdPlaying())
+            m_core.playback().playPrevious();
+    });
+    connect(&m_core.ads(), &AdPlayerCore::adStateChanged, this, &MediaSession::refreshCapabilities);
     connect(m_controls.get(), &MediaControls::seekRequested, this,
             [this](double offset) { seekTo(m_core.engine()->position() + offset); });
     connect(m_controls.get(), &MediaControls::positionRequested, this,
@@ -104,8 +119,9 @@ void MediaSession::refreshCapabilities() {
     const int index = title.currentEpisodeIndex();
     const int count = int(title.playList().size());
     // An ad that plays cannot be sought past.
-    const bool seekable = m_core.engine()->duration() > 0 && !m_core.ads().isAdPlaying();
-    m_controls->setCapabilities(seekable, index >= 0 && index<count - 1, index> 0);
+    const bool ad = m_core.ads().isAdPlaying();
+    const bool seekable = m_core.engine()->duration() > 0 && !ad;
+    m_controls->setCapabilities(seekable, !ad && index >= 0 && index < count - 1, !ad && index > 0);
 }
 
 void MediaSession::onPosition(double position) {
@@ -113,7 +129,6 @@ void MediaSession::onPosition(double position) {
     if (std::abs(position - m_lastPosition) > kJumpSeconds)
         m_controls->jumped(position);
     m_lastPosition = position;
-    // Whether an ad holds the player is asked as playback goes on: the ad layer has no signal for it.
     refreshCapabilities();
 }
 

@@ -48,6 +48,8 @@ QCoro::Task<> PlaybackController::open(PlayRequest request) {
     const quint64 choice = ++m_episodeChoice;
     m_listArrived = m_infoArrived = m_firstEpisodeStarted = false;
     m_title.setRequest(std::move(request));
+    // The ad clips are opened ahead while the title loads, so a pre-roll starts at once.
+    m_ads.preloadPlayAdVideos();
     m_title.setLoading(true);
     resetPlayerData();
     // The three start together; awaiting each in turn waits for all of them.
@@ -278,9 +280,10 @@ QCoro::Task<> PlaybackController::play() {
         co_return;
     }
     // Where no pre-roll comes first, the file opens at the viewer's position: a resumed episode
-    // never shows its first frames.
-    const qint64 start = m_ads.mayShowPreRoll() ? 0 : m_progress.resumePoint().value_or(0);
-    auto opening = m_engine.open(address, true, double(start));
+    // never shows its first frames. Where a pre-roll comes first, the file waits at its start, paused.
+    const bool preRoll = m_ads.mayShowPreRoll();
+    const qint64 start = preRoll ? 0 : m_progress.resumePoint().value_or(0);
+    auto opening = m_engine.open(address, !preRoll, double(start));
     m_progress.openingAt(start);
     co_await std::move(opening);
 }

@@ -20,11 +20,11 @@ PlayerCore::PlayerCore(std::unique_ptr<TitleSource> source, const PlayerServices
       m_engine(new VideoEngine(this)),
       m_title(new TitleState(this)),
       m_source(std::move(source)),
-      m_ads(*this),
+      m_ads(new AdPlayerCore(*this, services.ads, this)),
       m_progress(new ProgressKeeper(*m_engine, *m_title, services, this)),
       m_skip(new SkipPoints(*m_engine, *m_title, services, this)),
       m_analytics(new PlaybackAnalytics(*m_engine, *m_title, services, this)),
-      m_playback(new PlaybackController(*m_engine, *m_title, *m_source, m_ads, *m_progress, services, this)),
+      m_playback(new PlaybackController(*m_engine, *m_title, *m_source, *m_ads, *m_progress, services, this)),
       m_volume(services.volume) {
     if (m_volume)
         m_volume->follow(*m_engine);
@@ -44,7 +44,7 @@ PlayerCore::PlayerCore(std::unique_ptr<TitleSource> source, const PlayerServices
         detach(m_analytics->trackViewMovie());
         m_skip->clearSettingFlag();
     });
-    m_ads.initAdPlayer();
+    m_ads->initAdPlayer();
 }
 
 PlayerCore::~PlayerCore() {
@@ -53,6 +53,7 @@ PlayerCore::~PlayerCore() {
     delete m_analytics;
     delete m_skip;
     delete m_progress;
+    delete m_ads;
 }
 
 void PlayerCore::close() {
@@ -60,7 +61,7 @@ void PlayerCore::close() {
         return;
     m_playback->close();
     m_analytics->close();
-    m_ads.disposeAdPlayer();
+    m_ads->disposeAdPlayer();
     m_engine->dispose();
 }
 
@@ -87,17 +88,17 @@ void PlayerCore::onDuration(double duration) {
         return;
     }
     m_analytics->startTrackTimer(PlaybackAnalytics::kViewMovie);
-    m_ads.checkAndShowPreRollAd();
+    m_ads->checkAndShowPreRollAd();
 }
 
 void PlayerCore::onPlaying(bool playing) {
-    if (m_ads.shouldInterceptPlayingStateChange(playing)) {
+    if (m_ads->shouldInterceptPlayingStateChange(playing)) {
         m_analytics->pauseOrResumeTrackTimer(true);
-        m_ads.pauseOrResumeTimesAdTimer(true);
+        m_ads->pauseOrResumeTimesAdTimer(true);
         return;
     }
     m_analytics->pauseOrResumeTrackTimer(!playing);
-    m_ads.pauseOrResumeTimesAdTimer(!playing);
+    m_ads->pauseOrResumeTimesAdTimer(!playing);
 }
 
 } // namespace vesnor

@@ -35,18 +35,19 @@ public:
     [[nodiscard]] ProgressKeeper& progress() const { return *m_progress; }
     [[nodiscard]] SkipPoints& skipPoints() const { return *m_skip; }
     [[nodiscard]] PlaybackAnalytics& analytics() const { return *m_analytics; }
-    [[nodiscard]] AdPlayerCore& ads() { return m_ads; }
+    [[nodiscard]] AdPlayerCore& ads() const { return *m_ads; }
     // The volume this player follows; null for a player made without it.
     [[nodiscard]] PlayerVolumeService* volume() const { return m_volume; }
 
     // Play/pause from the controls: the ad while one plays, else the main video.
-    void playOrPause() { m_ads.playOrPause(); }
+    void playOrPause() { m_ads->playOrPause(); }
     // Ends the player for good: timers stop and the engine is released.
     void close();
 
 private:
     void seekToHistoryPosition() override;
     void playOrPauseMain() override;
+    VideoEngine& mainEngine() override { return *m_engine; }
     void onPosition(double position);
     void onDuration(double duration);
     void onPlaying(bool playing);
@@ -54,7 +55,7 @@ private:
     VideoEngine* m_engine;
     TitleState* m_title;
     std::unique_ptr<TitleSource> m_source;
-    AdPlayerCore m_ads;
+    AdPlayerCore* m_ads;
     ProgressKeeper* m_progress;
     SkipPoints* m_skip;
     PlaybackAnalytics* m_analytics;

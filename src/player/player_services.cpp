@@ -1,6 +1,7 @@
 #include "player/player_services.h"
 
 #include "core/registry.h"
+#include "services/ad_config_service.h"
 #include "services/config_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
@@ -22,6 +23,7 @@ PlayerServices PlayerServices::fromRegistry() {
     services.config = Registry::find<ConfigService>();
     services.favourites = Registry::find<CollectStore>();
     services.volume = Registry::find<PlayerVolumeService>();
+    services.ads = Registry::find<AdConfigService>();
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 namespace vesnor {
 
+class AdConfigService;
 class CollectStore;
 class ConfigService;
 class CustomVideoConfigService;
@@ -22,6 +23,7 @@ struct PlayerServices {
     ConfigService* config = nullptr;                      // the version sent with them
     CollectStore* favourites = nullptr;                   // the favourite button
     PlayerVolumeService* volume = nullptr;                // the volume kept for every player
+    AdConfigService* ads = nullptr;                       // the ads inside the player
 
     // The client's registered services; throws when one of them is missing.
     [[nodiscard]] static PlayerServices fromRegistry();

@@ -357,6 +357,11 @@ bool AdConfigService::isPlayAdVodUrlPreloaded(PlayAdType type, const QString& ur
     return found != m_engines->preloaded.end() && found->second == url;
 }
 
+void AdConfigService::notePlayAdVodUrlOpened(PlayAdType type, const QString& url) {
+    if (!m_engines->closed)
+        m_engines->preloaded[type] = url;
+}
+
 const QList<PlayAd>& AdConfigService::_playAdsListForType(PlayAdType type) const {
     static const QList<PlayAd> none;
     switch (type) {

@@ -124,6 +124,8 @@ public:
     // (none, popup) get the pre-roll one.
     VideoEngine* getAdPlayer(PlayAdType type);
     [[nodiscard]] bool isPlayAdVodUrlPreloaded(PlayAdType type, const QString& url) const;
+    // The player opened this clip in the kind's engine itself: what the engine holds stays known.
+    void notePlayAdVodUrlOpened(PlayAdType type, const QString& url);
     // The next ad of a kind by turn and show cap; the pick becomes the kind's last index.
     std::optional<PlayAd> pickNextAd(PlayAdType type);
     // The last ad engine that finished (completed or failed); a fresh event each time.
@@ -141,6 +143,8 @@ public:
     void onClickActivityAd(const ActivityAd& ad);
     void onClickAdBarsPlayAdInfo(const ADInfo& info);
     void onClickVideoSideAd(const VideoSideData& data);
+    // "免广告" on an ad: the invite page.
+    void requestInvitePage() { Q_EMIT inviteRequested(); }
 
     QCoro::Task<> syncAccount() override; // reloadConfig()
     QCoro::Task<> clearAccount() override; // nothing: the next token's load replaces the ads

@@ -3,6 +3,7 @@
 // The start-up ad pop-ups in a UI test of the whole client (UI tests only: the including test links the
 // pages and Qt Quick).
 
+#include "player/player_entry_ads.h"
 #include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
 #include "quick_scene.h"
@@ -24,6 +25,26 @@ namespace vesnor::test {
     QElapsedTimer since;
     since.start();
     while (helper->finishedRuns() == 0) {
+        if (since.elapsed() > timeoutMs)
+            return false;
+        QQuickItem* layer = findItem(window->contentItem(), QStringLiteral("adAlertLayer"));
+        QQuickItem* close = layer ? findItem(layer, QStringLiteral("adCloseButton")) : nullptr;
+        if (AdAlert::instance()->isOpen() && close && close->isVisible()) {
+            const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// The same for the picture pop-ups of a player page that was just entered: closes each until that
+// page's run of them is over.
+[[nodiscard]] inline bool closePlayerEntryPopups(QQuickWindow* window, const PlayerEntryAds* entry,
+                                                 int timeoutMs = 30000) {
+    QElapsedTimer since;
+    since.start();
+    while (entry && entry->scheduled()) {
         if (since.elapsed() > timeoutMs)
             return false;
         QQuickItem* layer = findItem(window->contentItem(), QStringLiteral("adAlertLayer"));

@@ -2,11 +2,19 @@
 
 #include "core/detach.h"
 #include "core/registry.h"
+#include "player/player_entry_ads.h"
+#include "pages/root/open_dialogs.h"
 #include "pages/root/root_controller.h"
 #include "player/playback_controller.h"
 #include "player/skip_points.h"
 #include "player/title_source.h"
 #include "player/title_state.h"
+#include "services/ad_config_service.h"
+#include "services/fullscreen_service.h"
+#include "utils/ad_alert.h"
+#include "utils/parse_utils.h"
+
+#include <QTimer>
 
 namespace vesnor {
 
@@ -57,6 +65,26 @@ PlayerCoreController::PlayerCoreController(std::unique_ptr<TitleSource> source, 
     connect(playback, &PlaybackController::episodeChosen, this, [this] { setShowEpisodeMask(false); });
     connect(playback, &PlaybackController::menuChoiceMade, this, [this] { setForceDisplayControl(false); });
     connect(playback, &PlaybackController::scrollToTopRequested, this, &PlayerCoreController::scrollToTopRequested);
+    AdPlayerCore* ads = &m_core->ads();
+    connect(ads, &AdPlayerCore::adStateChanged, this, &PlayerCoreController::adStateChanged);
+    connect(ads, &AdPlayerCore::adPagePushedChanged, this, &PlayerCoreController::adPagePushedChanged);
+    AdPlayerView view;
+    view.videoFullscreen = [this] {
+        auto* fullscreen = Registry::tryFind<FullscreenService>();
+        return fullscreen && fullscreen->videoView() == this;
+    };
+    view.exitVideoFullscreen = [this] {
+        if (auto* fullscreen = Registry::tryFind<FullscreenService>())
+            fullscreen->exitVideoFullscreen(this);
+    };
+    // After the ad page has gone from the screen: the next turn of the event loop.
+    view.restoreFocus = [this] { QTimer::singleShot(0, this, &PlayerCoreController::returnFocusFromAd); };
+    ads->setView(std::move(view));
+    PlayerEntryAds::Hooks entry;
+    entry.pageShown = [this] { return isPageShown(); };
+    entry.dialogOpen = [] { return isAnyDialogOpen(); };
+    entry.clicked = [this](const PlayAd& ad) { m_core->ads().onPlayAdClick(ad, PlayAdType::popup); };
+    m_entryAds = new PlayerEntryAds(services.ads, Registry::tryFind<AdAlert>(), std::move(entry), {}, this);
     _updateEpisodes();
     _updateResolutions();
     _updateRates();
@@ -72,10 +100,13 @@ void PlayerCoreController::onInit() { startTokenListening(this); }
 
 void PlayerCoreController::onClose() {
     stopTokenListening();
+    m_entryAds->close();
     m_core->close();
 }
 
-void PlayerCoreController::onTokenChanged() { detach(m_core->ads().scheduleShowPlayAdsOnEnter()); }
+void PlayerCoreController::onTokenChanged() { scheduleShowPlayAdsOnEnter(); }
+
+void PlayerCoreController::scheduleShowPlayAdsOnEnter() { detach(m_entryAds->scheduleShowPlayAdsOnEnter()); }
 
 QCoro::Task<> PlayerCoreController::init(std::optional<PlayRequest> request) {
     if (!request)
@@ -104,6 +135,46 @@ void PlayerCoreController::backward(double step) { m_core->playback().backward(s
 void PlayerCoreController::skipOpening() { m_core->skipPoints().skipOpening(); }
 void PlayerCoreController::skipEnding() { m_core->skipPoints().skipEnding(); }
 void PlayerCoreController::playOrPause() { m_core->playOrPause(); }
+
+void PlayerCoreController::adClicked() {
+    AdPlayerCore& ads = m_core->ads();
+    if (const auto& ad = ads.currentAd())
+        ads.onPlayAdClick(*ad, ads.currentAdType());
+}
+void PlayerCoreController::adFree() { m_core->ads().adFree(); }
+
+void PlayerCoreController::returnFocusFromAd() {
+    if (isPageShown())
+        requestVideoControlsFocus();
+}
+
+bool PlayerCoreController::isPageShown() const {
+    const auto* root = Registry::tryFind<RootController>();
+    const int page = pipSource() == 0 ? RootPageIndex::videoPlayer : RootPageIndex::shortPlayer;
+    return root && root->currentIndex() == page;
+}
+void PlayerCoreController::adFinished() { m_core->ads().stopAd(); }
+
+bool PlayerCoreController::adIsVideo() const {
+    const auto& ad = m_core->ads().currentAd();
+    return ad && ad->adMediaType == AdMediaType::video;
+}
+
+QString PlayerCoreController::adPicture() const {
+    const auto& ad = m_core->ads().currentAd();
+    if (!ad || ad->adMediaType != AdMediaType::image || !ad->adUrl)
+        return {};
+    return ParseUtils::parseHttpUrl(*ad->adUrl).value_or(QString());
+}
+
+int PlayerCoreController::adCountDown() const {
+    const auto& ad = m_core->ads().currentAd();
+    return ad ? int(std::clamp<qint64>(ad->countDownTime, 0, 3600)) : 0;
+}
+
+VideoEngine* PlayerCoreController::adEngine() const {
+    return adIsVideo() ? m_core->ads().adVideoController() : nullptr;
+}
 
 void PlayerCoreController::setCustomSkipOpeningHere() {
     detach(m_core->skipPoints().customSkipOpeningSetting(player()->position()));

@@ -24,6 +24,7 @@
 namespace vesnor {
 
 class PlaybackController;
+class PlayerEntryAds;
 class SkipPoints;
 class TitleSource;
 class TitleState;
@@ -61,7 +62,14 @@ class PlayerCoreController : public QObject, public Lifecycle, protected TokenLi
     Q_PROPERTY(bool isSettingCustomSkipTag READ isSettingCustomSkipTag NOTIFY isSettingCustomSkipTagChanged)
     Q_PROPERTY(double currentPlayOpening READ currentPlayOpening NOTIFY playListChanged)
     Q_PROPERTY(double currentPlayEnding READ currentPlayEnding NOTIFY playListChanged)
-    Q_PROPERTY(bool isAdPlaying READ isAdPlaying CONSTANT)
+    // The ad that holds the player (a picture or a video of the ad engine), and its fullscreen page.
+    Q_PROPERTY(bool isAdPlaying READ isAdPlaying NOTIFY adStateChanged)
+    Q_PROPERTY(bool adIsVideo READ adIsVideo NOTIFY adStateChanged)
+    Q_PROPERTY(QString adPicture READ adPicture NOTIFY adStateChanged)
+    Q_PROPERTY(int adCountDown READ adCountDown NOTIFY adStateChanged)
+    Q_PROPERTY(qint64 adSerial READ adSerial NOTIFY adStateChanged)
+    Q_PROPERTY(vesnor::VideoEngine* adEngine READ adEngine NOTIFY adStateChanged)
+    Q_PROPERTY(bool adPagePushed READ adPagePushed NOTIFY adPagePushedChanged)
     // Which picture-in-picture source this page is (PipSource).
     Q_PROPERTY(int pipSource READ pipSource CONSTANT)
     // The favourite button and the comment input.
@@ -108,6 +116,15 @@ public:
     Q_INVOKABLE bool hasCustomSkipPoints() const;
     [[nodiscard]] bool episodeAllowsCustomSkipPoints() const;
     Q_INVOKABLE void startPictureInPicture();
+    // The ad layer's actions: a tap on the ad, "免广告", and the end of its countdown.
+    Q_INVOKABLE void adClicked();
+    Q_INVOKABLE void adFree();
+    Q_INVOKABLE void adFinished();
+    // The ad layer has gone: the keyboard goes back to the controls, while this page is on screen.
+    Q_INVOKABLE void returnFocusFromAd();
+    // The page's picture pop-ups, once per entry from another page or new account.
+    void scheduleShowPlayAdsOnEnter();
+    [[nodiscard]] PlayerEntryAds* entryAds() const { return m_entryAds; }
     // Opens a recommended title; the viewing event of the title being left goes out first.
     Q_INVOKABLE void openRecommendation(int index);
 
@@ -135,6 +152,12 @@ public:
     [[nodiscard]] double currentPlayEnding() const;
     [[nodiscard]] bool isSettingCustomSkipTag() const;
     [[nodiscard]] bool isAdPlaying() const { return m_core->ads().isAdPlaying(); }
+    [[nodiscard]] bool adIsVideo() const;
+    [[nodiscard]] QString adPicture() const;
+    [[nodiscard]] int adCountDown() const;
+    [[nodiscard]] qint64 adSerial() const { return qint64(m_core->ads().adSerial()); }
+    [[nodiscard]] VideoEngine* adEngine() const;
+    [[nodiscard]] bool adPagePushed() const { return m_core->ads().adPagePushed(); }
     [[nodiscard]] bool showEpisodeMask() const { return m_showEpisodeMask; }
     [[nodiscard]] bool mouseOnEpisodeMask() const { return m_mouseOnEpisodeMask; }
     [[nodiscard]] bool forceDisplayControl() const { return m_forceDisplayControl; }
@@ -173,6 +196,8 @@ Q_SIGNALS:
     void isDraggingChanged();
     void isSettingCustomSkipTagChanged();
     void focusTargetsChanged();
+    void adStateChanged();
+    void adPagePushedChanged();
     // The page scrolls back to its top (300 ms, ease-in-out) for a new episode.
     void scrollToTopRequested();
 
@@ -183,6 +208,7 @@ protected:
 
 private:
     [[nodiscard]] TitleState& title() const;
+    [[nodiscard]] bool isPageShown() const;
     void _updateRecommends();
     void _updateComments();
     void _updateEpisodes();
@@ -191,6 +217,7 @@ private:
 
     PlayerCore* m_core;
     PlayerActions* m_actions;
+    PlayerEntryAds* m_entryAds = nullptr;
     RecommendModel m_recommends;
     CommentModel m_comments;
     EpisodeModel m_episodes;

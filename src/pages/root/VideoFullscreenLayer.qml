@@ -33,4 +33,14 @@ Rectangle {
             engine: fullscreenLayer.view ? fullscreenLayer.view.player : null
         }
     }
+
+    // FullscreenAdPage: the ad over the fullscreen video, for as long as the ad holds the player.
+    Loader {
+        objectName: "fullscreenAdPage"
+        anchors.fill: parent
+        active: fullscreenLayer.view !== null && fullscreenLayer.view.adPagePushed && fullscreenLayer.view.isAdPlaying
+        sourceComponent: CustomAdControls {
+            controller: fullscreenLayer.view
+        }
+    }
 }

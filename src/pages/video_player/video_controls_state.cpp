@@ -474,6 +474,28 @@ void VideoControlsState::toggleFullscreen() {
 }
 
 bool VideoControlsState::handleKey(int key) {
+    // While an ad holds the player its keys do nothing: it is neither paused, sought nor left.
+    if (m_controller && m_controller->isAdPlaying()) {
+        switch (key) {
+        case Qt::Key_Space:
+        case Qt::Key_MediaPlay:
+        case Qt::Key_MediaPause:
+        case Qt::Key_MediaTogglePlayPause:
+        case Qt::Key_MediaNext:
+        case Qt::Key_MediaPrevious:
+        case Qt::Key_J:
+        case Qt::Key_I:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_F:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case Qt::Key_MediaPlay:
     case Qt::Key_MediaPause:

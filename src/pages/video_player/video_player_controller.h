@@ -34,6 +34,7 @@ public:
     [[nodiscard]] bool isPlayingVideo() const override;
     void focusPlayerControls() override { requestVideoControlsFocus(); }
     void unfocusPlayerControls() override { releaseFocus(); }
+    void enteredFromElsewhere() override { scheduleShowPlayAdsOnEnter(); }
     // The fullscreen controls hold the keys themselves; an ad overlay takes them while it shows.
     [[nodiscard]] bool keysHeldElsewhere() const override;
 

@@ -16,11 +16,12 @@ QJsonArray threeResolutions(const QString& http, qint64 vurlId) {
 std::unique_ptr<QObject> makePlayerTests();
 std::unique_ptr<QObject> makeResumeTests();
 std::unique_ptr<QObject> makeMediaControlsTests();
+std::unique_ptr<QObject> makePlayerAdsTests();
 int resumeChildMain(); // the process the kill test kills
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("VESNOR_RESUME_CHILD"))
         return resumeChildMain();
-    return vesnor::test::runTestClasses({makePlayerTests, makeResumeTests, makeMediaControlsTests}, argc, argv);
+    return vesnor::test::runTestClasses({makePlayerTests, makeResumeTests, makeMediaControlsTests, makePlayerAdsTests}, argc, argv);
 }

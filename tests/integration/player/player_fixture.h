@@ -12,6 +12,7 @@
 #include "player/skip_points.h"
 #include "player/title_state.h"
 #include "player/video_title_source.h"
+#include "services/ad_config_service.h"
 #include "services/custom_video_config_service.h"
 #include "services/history_service.h"
 #include "services/sensor_event_service.h"
@@ -122,13 +123,7 @@ protected:
         Registry::put(std::make_unique<HistoryStore>(nullptr));
         Registry::put(std::make_unique<UserConfigStore>(nullptr));
         Registry::put(std::make_unique<CustomVideoConfigStore>(nullptr));
-        PlayerServices services;
-        services.history = HistoryService::to();
-        services.userConfig = UserConfigStore::to();
-        services.customPoints = CustomVideoConfigStore::to();
-        services.customPointsService = CustomVideoConfigService::to();
-        services.events = SensorEventService::to();
-        m_core = std::make_unique<PlayerCore>(std::make_unique<VideoTitleSource>(services.history), services);
+        makeCore();
         m_toasts.clear();
         disconnect(m_toastConnection);
         m_toastConnection = connect(LoadingState::instance(), &LoadingState::changed, this, [this] {
@@ -137,6 +132,18 @@ protected:
         });
     }
     [[nodiscard]] QString storeFile() const { return m_backend.storeFile(); }
+    // A new player over the registered services, with the in-player ads of this service when given.
+    void makeCore(AdConfigService* ads = nullptr) {
+        m_core.reset();
+        PlayerServices services;
+        services.history = HistoryService::to();
+        services.userConfig = UserConfigStore::to();
+        services.customPoints = CustomVideoConfigStore::to();
+        services.customPointsService = CustomVideoConfigService::to();
+        services.events = SensorEventService::to();
+        services.ads = ads;
+        m_core = std::make_unique<PlayerCore>(std::make_unique<VideoTitleSource>(services.history), services);
+    }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -10,6 +10,7 @@
 #include "platform/open_file_dialog.h"
 #include "utils/loading.h"
 #include "pages/root/root_controller.h"
+#include "pages/video_player/video_player_controller.h"
 #include "player/play_request.h"
 #include "stores/collect_store.h"
 #include "stores/invite_store.h"
@@ -206,6 +207,8 @@ private Q_SLOTS:
         request.vodId = filmId;
         request.entrance = QStringLiteral("test");
         RootController::to()->selectVideoPlayer(request);
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), Registry::find<VideoPlayerController>()->entryAds()));
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
         QTRY_VERIFY_WITH_TIMEOUT(item("collectButton") && item("collectButton")->isVisible(), 10000);
         verifyDrawn(item("collectButton"));
@@ -322,6 +325,8 @@ private Q_SLOTS:
         request.vodId = QString::number(catalogue.titles.first().id);
         request.entrance = QStringLiteral("test");
         RootController::to()->selectVideoPlayer(request);
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), Registry::find<VideoPlayerController>()->entryAds()));
         QTRY_VERIFY_WITH_TIMEOUT(item("feedbackButton") && item("feedbackButton")->isVisible(), 10000);
         verifyDrawn(item("feedbackButton"));
         click("feedbackButton");

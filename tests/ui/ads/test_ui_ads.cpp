@@ -6,6 +6,8 @@
 #include "devserver/dev_server.h"
 #include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
+#include "pages/video_player/video_player_controller.h"
+#include "platform/video_engine.h"
 #include "player/play_request.h"
 #include "services/ad_config_service.h"
 #include "stores/user_store.h"
@@ -105,7 +107,7 @@ private Q_SLOTS:
         options.profile = m_profile.path();
         AppOptionsHolder::set(options);
         m_shell = std::make_unique<Shell>();
-        m_shell->setDemoMedia(false);
+        m_shell->setDemoMedia(true); // the player's pre-roll plays the demo's ad clip
         QString error;
         QVERIFY2(m_shell->start(&error), qPrintable(error));
         QVERIFY(test::await(m_shell->ready()));
@@ -180,6 +182,7 @@ private Q_SLOTS:
         request.entrance = QStringLiteral("test");
         RootController::to()->selectVideoPlayer(request);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), Registry::find<VideoPlayerController>()->entryAds()));
 
         QTRY_VERIFY_WITH_TIMEOUT(item("adBanner") && item("adBanner")->isVisible(), 10000);
         QQuickItem* banner = item("adBanner");
@@ -210,6 +213,62 @@ private Q_SLOTS:
         if (recommendations && recommendations->isVisible())
             QCOMPARE(recommendations->mapToScene(QPointF(0, 0)).y(), secondBottom + 20);
         screenshot(QStringLiteral("ads_player_page"));
+    }
+
+    // A title with a pre-roll: the page's pop-up first, then the ad over the player with its
+    // countdown and "免广告", the main video waiting under it; when the ad ends, the main video plays
+    // and the ad layer is gone.
+    void preRollPlaysBeforeTheMainVideo() {
+        QVERIFY(test::closeStartupPopups(m_shell->window()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_shell->demoBackend()->isMediaReady(), 180000);
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        const auto series = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(),
+                                         [](const auto& title) { return title.episodes.size() >= 2; });
+        QVERIFY(series != catalogue.titles.cend());
+        QVERIFY(!AdConfigService::to()->playAds().preRollAd.isEmpty());
+        // From another page, so the page's entry pop-ups come too.
+        RootController::to()->selectDiscover();
+        PlayRequest request;
+        request.vodId = QString::number(series->id);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        VideoPlayerController* player = Registry::find<VideoPlayerController>();
+        QVERIFY(player->entryAds()->scheduled());
+        QTRY_VERIFY_WITH_TIMEOUT(AdAlert::instance()->isOpen(), 10000);
+        QCOMPARE(AdAlert::instance()->picture(), AdConfigService::to()->playAds().popupAd.first().adUrl.value());
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
+        QVERIFY(player->adIsVideo());
+        QTRY_VERIFY_WITH_TIMEOUT(player->adEngine() && player->adEngine()->playing(), 10000);
+        QVERIFY(!player->player()->playing());
+        QTRY_VERIFY(item("customAdControls"));
+        verifyDrawn(item("customAdControls"));
+        QQuickItem* countdown = findItem(item("customAdControls"), QStringLiteral("adCountdown"));
+        QVERIFY(countdown);
+        verifyDrawn(countdown);
+        QVERIFY(countdown->property("text").toString().endsWith(QLatin1Char('s')));
+        verifyDrawn(findItem(item("customAdControls"), QStringLiteral("adFreeButton")));
+        // The bar is 12 from the top and right edges of the player.
+        QQuickItem* bar = findItem(item("customAdControls"), QStringLiteral("playerAdToolbar"));
+        QQuickItem* layer = item("customAdControls");
+        const QPointF barInLayer = bar->mapToItem(layer, QPointF(0, 0));
+        QCOMPARE(barInLayer.y(), 12.0);
+        QCOMPARE(layer->width() - barInLayer.x() - bar->width(), 12.0);
+        // The player's shortcuts do nothing to the ad or the video under it.
+        QTest::keyClick(m_shell->window(), Qt::Key_Right);
+        QTest::keyClick(m_shell->window(), Qt::Key_Space);
+        QTest::qWait(300);
+        QVERIFY(player->isAdPlaying());
+        QVERIFY(player->adEngine()->playing());
+        QVERIFY(!player->player()->playing());
+        screenshot(QStringLiteral("ads_player_preroll"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isAdPlaying(), 12000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 15000);
+        QTRY_VERIFY(!item("customAdControls"));
+        verifyDrawn(item("videoPicture"));
+        screenshot(QStringLiteral("ads_player_after_preroll"));
     }
 };
 

@@ -594,6 +594,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 0);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         VideoEngine* engine = player->player();
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 1.5, 30000);
@@ -689,6 +691,8 @@ private Q_SLOTS:
         QVERIFY(engine->playing());
         RootController::to()->restoreFromPictureInPicture();
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         QVERIFY(!RootController::to()->pipMode());
         RootController::to()->selectDiscover();
         QTRY_VERIFY(!engine->playing());
@@ -701,6 +705,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 1);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         VideoEngine* engine = player->player();
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 11, 40000);
@@ -775,6 +781,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("section_0"));
         CategoryController::to()->onClickItemAt(0, 2);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         auto* player = VideoPlayerController::to();
         QTRY_VERIFY_WITH_TIMEOUT(player->comments()->count() == 2 && player->comments()->row(0).content == image,
                                  20000);
@@ -824,6 +832,8 @@ private Q_SLOTS:
         request.entrance = QStringLiteral("test");
         RootController::to()->selectVideoPlayer(request);
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The page's own pop-ups closed as a viewer would.
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), VideoPlayerController::to()->entryAds()));
         QTRY_VERIFY_WITH_TIMEOUT(!player->loading() && episodes->count() >= 4, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing(), 20000);
 

@@ -60,6 +60,8 @@ Item {
     MouseArea {
         id: area
         anchors.fill: parent
+        // An ad is not sought through.
+        enabled: !(bar.controlsState && bar.controlsState.controller && bar.controlsState.controller.isAdPlaying)
         hoverEnabled: true
         preventStealing: true
         cursorShape: Qt.PointingHandCursor

@@ -33,6 +33,16 @@ Rectangle {
         engine: view.controller.player
     }
 
+    // The ad over the picture and its controls; in video fullscreen the fullscreen layer shows it.
+    Loader {
+        objectName: "playerAdLayer"
+        anchors.fill: parent
+        active: view.controller.isAdPlaying && !view.elsewhere
+        sourceComponent: CustomAdControls {
+            controller: view.controller
+        }
+    }
+
     EpisodeMask {
         anchors.right: parent.right
         anchors.top: parent.top
