@@ -8,6 +8,7 @@
 #include "pages/auth/auth_page.h"
 #include "pages/feedback/feedback_page.h"
 #include "platform/open_file_dialog.h"
+#include "utils/ad_alert.h"
 #include "utils/loading.h"
 #include "pages/root/root_controller.h"
 #include "pages/video_player/video_player_controller.h"
@@ -151,6 +152,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!AuthPage::instance()->isOpen(), 5000);
         QTRY_VERIFY(UserStore::to()->isUser());
         QTRY_VERIFY(!LoadingState::instance()->isVisible()); // "登录成功" has gone
+    }
+
+    // Closing a pop-up over the open profile card acts on the pop-up only: the pop-up's "关闭" lies over
+    // the card's sign-in/sign-out row, and Qt offers the tap to the tap handlers under the button too.
+    void closingAPopUpOverTheProfileCardDoesNotTapTheCard() {
+        openProfileCard();
+        QTRY_VERIFY(item("profileLoginBindText") && item("profileLoginBindText")->isVisible());
+        verifyDrawn(item("profileLoginBindText"));
+
+        auto popUp = AdAlert::instance()->show(QString(), 30);
+        QQuickItem* close = nullptr;
+        QTRY_VERIFY((close = item("adCloseButton")) != nullptr && close->isVisible());
+        verifyDrawn(close);
+        const QPoint point = centreOf(close);
+        QQuickItem* row = item("profileLoginBind");
+        QVERIFY2(row->isVisible() && row->contains(row->mapFromScene(QPointF(point))),
+                 "the pop-up's close button lies over the card's row");
+
+        QTest::mouseClick(m_shell->window(), Qt::LeftButton, {}, point);
+        QTRY_VERIFY(!AdAlert::instance()->isOpen());
+        QCOMPARE(test::await(std::move(popUp)), AdAlert::Action::closed);
+        QTest::qWait(300);
+        QVERIFY(!AuthPage::instance()->isOpen());
+        QTest::mouseMove(m_shell->window(), QPoint(700, 500));
+        QTRY_VERIFY(!item("profileCard") || !item("profileCard")->isVisible());
     }
 
     void guestBindsAPhoneAndLogsOutAgain() {
