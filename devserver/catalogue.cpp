@@ -100,7 +100,10 @@ Title makeTitle(qint64 id, const QString& name, int typeId, int pid, Dice& dice,
     title.name = name;
     title.typeId = typeId;
     title.channelPid = pid;
-    title.year = dice.chance(60) ? dice.between(2021, 2025) : dice.between(2005, 2020);
+    // Years count back from today's, so the search page's year choices (this year and the nine before)
+    // keep finding titles whatever the date.
+    const int thisYear = now.date().year();
+    title.year = dice.chance(60) ? dice.between(thisYear - 5, thisYear - 1) : dice.between(thisYear - 21, thisYear - 6);
     title.releaseDate = QStringLiteral("%1-%2-%3")
                             .arg(title.year)
                             .arg(dice.between(1, 12), 2, 10, QLatin1Char('0'))
