@@ -35,6 +35,7 @@ public:
     [[nodiscard]] bool isPlayingVideo() const override;
     void focusPlayerControls() override { requestVideoControlsFocus(); }
     void unfocusPlayerControls() override { releaseFocus(); }
+    void enteredFromElsewhere() override { scheduleShowPlayAdsOnEnter(); }
     [[nodiscard]] bool keysHeldElsewhere() const override;
 
 protected:

@@ -8,6 +8,7 @@
 #include "pages/short_vod_overview/short_vod_overview_controller.h"
 #include "platform/video_engine.h"
 #include "player/short_player_core.h"
+#include "utils/ad_alert.h"
 
 #include "quick_scene.h"
 #include "startup_popups.h"
@@ -132,14 +133,36 @@ private Q_SLOTS:
         screenshot(QStringLiteral("shorts_overview_next"));
     }
 
-    // The enter button opens the drama in view in the short-drama player; the feed stops.
+    // The enter button opens the drama in view in the short-drama player; the feed stops. As on the
+    // long-video page, the page's pop-up comes first, then the pre-roll over the player, then the
+    // drama.
     void enterButtonOpensTheShortPlayer() {
         const QString vodId = ShortVodOverviewController::to()->items().at(1).vodId;
         QTest::mouseClick(m_shell->window(), Qt::LeftButton, {}, centreOf(item("shortEnterButton")));
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::shortPlayer));
         QTRY_COMPARE(ShortPlayerController::to()->vodId(), vodId);
+        auto* player = ShortPlayerController::to();
+        QTRY_VERIFY_WITH_TIMEOUT(AdAlert::instance()->isOpen(), 10000);
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
         verifyDrawn("shortPlayerContent");
-        QTRY_VERIFY_WITH_TIMEOUT(ShortPlayerController::to()->player()->playing(), 20000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->adEngine() && player->adEngine()->playing(), 10000);
+        QVERIFY(!player->player()->playing());
+        QQuickItem* content = item("shortPlayerContent");
+        QQuickItem* adLayer = nullptr;
+        QTRY_VERIFY((adLayer = findItem(content, QStringLiteral("customAdControls"))) != nullptr);
+        QTRY_VERIFY2(whyNotDrawn(m_shell->window(), adLayer).isEmpty(),
+                     qPrintable(whyNotDrawn(m_shell->window(), adLayer)));
+        QQuickItem* countdown = findItem(adLayer, QStringLiteral("adCountdown"));
+        QVERIFY(countdown);
+        QTRY_VERIFY2(whyNotDrawn(m_shell->window(), countdown).isEmpty(),
+                     qPrintable(whyNotDrawn(m_shell->window(), countdown)));
+        screenshot(QStringLiteral("shorts_player_preroll"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isAdPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing(), 20000);
+        QTRY_VERIFY(!findItem(content, QStringLiteral("customAdControls")));
         for (int slot = 0; slot < ShortPlayerCore::kPoolSize; ++slot)
             QVERIFY(!feed()->player(ShortPlayerCore::Slot(slot))->playing());
         screenshot(QStringLiteral("shorts_player"));
