@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -269,6 +270,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("customAdControls"));
         verifyDrawn(item("videoPicture"));
         screenshot(QStringLiteral("ads_player_after_preroll"));
+    }
+
+    // "免广告" on the pre-roll ends the ad and opens the invite page, and only that: the ad under the
+    // button takes taps too (a click on it would open its own target).
+    void adFreeOnThePreRollOpensTheInvitePage() {
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        const auto film = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(),
+                                       [](const auto& title) { return title.typeId == devserver::Film; });
+        QVERIFY(film != catalogue.titles.cend());
+        PlayRequest request;
+        request.vodId = QString::number(film->id);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        VideoPlayerController* player = Registry::find<VideoPlayerController>();
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
+        QQuickItem* adFree = nullptr;
+        QTRY_VERIFY((adFree = findItem(item("customAdControls"), QStringLiteral("adFreeButton"))) != nullptr);
+        verifyDrawn(adFree);
+        QSignalSpy clicks(AdConfigService::to(), &AdConfigService::adClicked);
+        click(adFree);
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::invite));
+        QVERIFY(!player->isAdPlaying());
+        QTest::qWait(300);
+        QCOMPARE(RootController::to()->currentIndex(), int(RootPageIndex::invite));
+        QCOMPARE(clicks.count(), 0);
+        screenshot(QStringLiteral("ads_player_ad_free"));
     }
 };
 
