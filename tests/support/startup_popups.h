@@ -15,16 +15,13 @@
 
 namespace vesnor::test {
 
-// Closes each start-up pop-up with its "关闭" button, as a viewer would, until the run of them is
-// over, so a test of another screen starts on an uncovered window. False when the run did not end
-// within the time given.
-[[nodiscard]] inline bool closeStartupPopups(QQuickWindow* window, int timeoutMs = 30000) {
-    const RootAdsHelper* helper = RootController::to()->adsHelper();
-    if (!helper)
-        return true;
+// Closes each ad pop-up with its "关闭" button, as a viewer would, while `running` says their run is
+// not over. False when it did not end within the time given.
+template <class Running>
+[[nodiscard]] bool closePopupsWhile(QQuickWindow* window, Running running, int timeoutMs) {
     QElapsedTimer since;
     since.start();
-    while (helper->finishedRuns() == 0) {
+    while (running()) {
         if (since.elapsed() > timeoutMs)
             return false;
         QQuickItem* layer = findItem(window->contentItem(), QStringLiteral("adAlertLayer"));
@@ -38,24 +35,18 @@ namespace vesnor::test {
     return true;
 }
 
-// The same for the picture pop-ups of a player page that was just entered: closes each until that
-// page's run of them is over.
+// The start-up pop-ups, so a test of another screen starts on an uncovered window.
+[[nodiscard]] inline bool closeStartupPopups(QQuickWindow* window, int timeoutMs = 30000) {
+    const RootAdsHelper* helper = RootController::to()->adsHelper();
+    if (!helper)
+        return true;
+    return closePopupsWhile(window, [helper] { return helper->finishedRuns() == 0; }, timeoutMs);
+}
+
+// The picture pop-ups of a player page that was just entered, until that page's run of them is over.
 [[nodiscard]] inline bool closePlayerEntryPopups(QQuickWindow* window, const PlayerEntryAds* entry,
                                                  int timeoutMs = 30000) {
-    QElapsedTimer since;
-    since.start();
-    while (entry && entry->scheduled()) {
-        if (since.elapsed() > timeoutMs)
-            return false;
-        QQuickItem* layer = findItem(window->contentItem(), QStringLiteral("adAlertLayer"));
-        QQuickItem* close = layer ? findItem(layer, QStringLiteral("adCloseButton")) : nullptr;
-        if (AdAlert::instance()->isOpen() && close && close->isVisible()) {
-            const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
-            QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-        }
-        QTest::qWait(50);
-    }
-    return true;
+    return closePopupsWhile(window, [entry] { return entry && entry->scheduled(); }, timeoutMs);
 }
 
 } // namespace vesnor::test
