@@ -299,6 +299,36 @@ private Q_SLOTS:
         QCOMPARE(clicks.count(), 0);
         screenshot(QStringLiteral("ads_player_ad_free"));
     }
+
+    // A tap on the pre-roll whose target is a title ends the ad and opens that title.
+    void tapOnThePreRollOpensItsTitle() {
+        const devserver::Catalogue& catalogue = m_shell->demoBackend()->catalogue();
+        const PlayAd preRoll = AdConfigService::to()->playAds().preRollAd.first();
+        QCOMPARE(preRoll.jumpType, JumpType::vod);
+        const auto other = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(), [&](const auto& title) {
+            return title.id != preRoll.ztId && !title.episodes.isEmpty();
+        });
+        QVERIFY(other != catalogue.titles.cend());
+        PlayRequest request;
+        request.vodId = QString::number(other->id);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        VideoPlayerController* player = Registry::find<VideoPlayerController>();
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
+        QTRY_VERIFY(item("customAdControls"));
+        verifyDrawn(item("customAdControls"));
+        QSignalSpy clicks(AdConfigService::to(), &AdConfigService::adClicked);
+        QQuickItem* layer = item("customAdControls");
+        QTest::mouseClick(m_shell->window(), Qt::LeftButton, {},
+                          layer->mapToScene(QPointF(layer->width() / 2, layer->height() / 2)).toPoint());
+        QTRY_COMPARE(clicks.count(), 1);
+        QTRY_COMPARE(player->vodId(), QString::number(preRoll.ztId));
+        QCOMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        // The title it opened gets its own pre-roll decision, then plays.
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() || player->isAdPlaying(), 20000);
+    }
 };
 
 int main(int argc, char** argv) {
