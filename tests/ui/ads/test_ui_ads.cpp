@@ -270,6 +270,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("customAdControls"));
         verifyDrawn(item("videoPicture"));
         screenshot(QStringLiteral("ads_player_after_preroll"));
+        // The keyboard is the player's again, after the pop-up and the ad: Space pauses and plays.
+        QTest::keyClick(m_shell->window(), Qt::Key_Space);
+        QTRY_VERIFY(!player->player()->playing());
+        QVERIFY(!player->isAdPlaying()); // a pause is no resume: that comes with the next play
+        QTest::keyClick(m_shell->window(), Qt::Key_Space);
+        QTRY_VERIFY(player->isAdPlaying() || player->player()->playing());
     }
 
     // "免广告" on the pre-roll ends the ad and opens the invite page, and only that: the ad under the
