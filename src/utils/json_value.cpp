@@ -513,6 +513,7 @@ Array Value::elements() const {
         array.m_tape = m_tape;
         array.m_first = m_at + 1;
         array.m_size = t.count;
+        array.m_owner = m_owner;
     }
     return array;
 }

@@ -58,7 +58,8 @@ public:
     [[nodiscard]] QJsonValue toJsonValue() const;
     operator QJsonValue() const { return toJsonValue(); } // NOLINT(google-explicit-constructor)
 
-    // The elements of an array (none for any other value), without building a QJsonArray.
+    // The elements of an array (none for any other value), without building a QJsonArray. Those of a
+    // root value keep the answer alive as the root does; the elements themselves do not.
     [[nodiscard]] Array elements() const;
     // The member of an object under `key` (undefined when there is none, or for any other value).
     // Taken from a root value, it keeps the answer alive as the root does.
@@ -114,6 +115,7 @@ private:
     const Tape* m_tape = nullptr;
     quint32 m_first = 0; // the first element's token
     qsizetype m_size = 0;
+    std::shared_ptr<const Tape> m_owner; // the elements of a root value keep the answer alive
 };
 
 // The members of an object read from bytes, found by key. Like QJsonObject, the last of duplicate
