@@ -15,9 +15,23 @@ Rectangle {
 
     color: "#FF121212"
 
+    // A dialog or a blocking message is open. Its barrier takes the press, but Qt still offers the
+    // press to the tap handlers of every item under it, so what lies under a dialog is switched off
+    // while it is open: a tap on a dialog's button never also reaches the page beneath.
+    readonly property bool modalOpen: AuthPage.isOpen || AlertCenter.openCount > 0 || InviteQrAlert.isOpen
+                                      || FeedbackPage.isOpen || AdAlert.isOpen || LanguageController.isOpen
+                                      || UpdateInfoAlert.isOpen || UpdateDownloadAlert.isOpen
+                                      || (Loading.visible && !Loading.userInteractions)
+    // The dialogs drawn above the video fullscreen layer.
+    readonly property bool modalOverFullscreen: AuthPage.isOpen || AdAlert.isOpen || UpdateInfoAlert.isOpen
+                                                || UpdateDownloadAlert.isOpen
+                                                || (Loading.visible && !Loading.userInteractions)
+
     ColumnLayout {
+        objectName: "frameColumn"
         anchors.fill: parent
         spacing: 0
+        enabled: !page.modalOpen
 
         ToolBar {
             id: toolBar
@@ -94,6 +108,7 @@ Rectangle {
         z: 100
         x: frameRow.x + sideBar.x + sideBar.width
         y: frameRow.y + sideBar.y + sideBar.expandableRowY
+        enabled: !page.modalOpen
         shown: SideBarController.flyoutPresent
         source: "../side_bar/SideBarFlyout.qml"
     }
@@ -105,6 +120,7 @@ Rectangle {
     // A player that keeps playing while the viewer browses.
     DeferredContent {
         z: 150
+        enabled: !page.modalOpen
         shown: RootController.pipMode
         source: "PictureInPictureLayer.qml"
     }
@@ -112,6 +128,7 @@ Rectangle {
     // Video fullscreen: the player's video alone over the whole window, with the fullscreen controls.
     DeferredContent {
         z: 250
+        enabled: !page.modalOverFullscreen
         shown: FullscreenService.isVideoFullscreen
         source: "VideoFullscreenLayer.qml"
     }
