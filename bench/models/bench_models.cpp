@@ -1,11 +1,14 @@
 // Decode time of catalogue answers: a large channel page ("/Index/CategoryList": 5 banners, 20
-// sections of 30 cards) and a list of 1000 video cards, each read from its bytes. The baseline is
-// QJsonDocument::fromJson of the same bytes alone, timed in the same run, so the ratio is what building
-// the records adds on top of the JSON parse the page pays anyway.
+// sections of 30 cards) and a list of 1000 video cards, each read from its bytes the way the clients
+// read an answer's data (json::parse, then the records' tables; see call_result.h). The baseline is
+// QJsonDocument::fromJson of the same bytes alone, timed in the same run, so the ratio is what reading
+// the records costs against the JSON parse alone.
 //
 //   bench_models [rounds]      (default 200)
 
 #include "models/category.h"
+#include "models/json_rules.h"
+#include "utils/json_value.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,6 +98,15 @@ QByteArray cardList(int count) {
     return QJsonDocument(cards).toJson(QJsonDocument::Compact);
 }
 
+// A list answer's records, as recordList reads them.
+template <class R> QList<R> recordsOf(const json::Array& array) {
+    QList<R> records;
+    records.reserve(array.size());
+    for (const json::Value& element : array)
+        records.append(rules::readRecord<R>(element));
+    return records;
+}
+
 struct Figures {
     double baseline = 0; // median microseconds
     double records = 0;  // median microseconds
@@ -136,7 +148,7 @@ void report(const char* name, qsizetype bytes, qsizetype records, const Figures&
                 static_cast<long long>(records));
     std::printf("  %-32s median %9.1f us\n", "QJsonDocument::fromJson only", f.baseline);
     std::printf("  %-32s median %9.1f us   ratio %.2fx   (%.2f us per card over the parse)\n",
-                "fromJson + records", f.records, f.ratio, (f.records - f.baseline) / double(records));
+                "bytes to records", f.records, f.ratio, (f.records - f.baseline) / double(records));
 }
 
 } // namespace
@@ -150,7 +162,7 @@ int main(int argc, char** argv) {
     const Figures pageFigures = measure(
         rounds, [&] { return QJsonDocument::fromJson(page).object().size(); },
         [&] {
-            const Category category = Category::fromJson(QJsonDocument::fromJson(page).object());
+            const Category category = rules::readRecord<Category>(json::parse(page));
             return category.list.size() * category.list.first().list.size() + category.banner.size();
         });
     report("Channel page: 5 banners, 20 sections x 30 cards", page.size(), 600, pageFigures);
@@ -159,12 +171,8 @@ int main(int argc, char** argv) {
     const Figures cardFigures = measure(
         rounds, [&] { return QJsonDocument::fromJson(cards).array().size(); },
         [&] {
-            QList<CategoryVideo> videos;
-            const QJsonArray array = QJsonDocument::fromJson(cards).array();
-            videos.reserve(array.size());
-            for (const QJsonValue& v : array)
-                videos.append(CategoryVideo::fromJson(v.toObject()));
-            return videos.size();
+            const json::Value array = json::parse(cards);
+            return recordsOf<CategoryVideo>(array.elements()).size();
         });
     report("Video cards", cards.size(), 1000, cardFigures);
     return 0;

@@ -21,19 +21,19 @@ struct EnvelopeError : std::runtime_error {
         : std::runtime_error(text.toStdString()) {}
 };
 
-QJsonObject decodeObject(const QByteArray& body) {
+json::Value decodeObject(const QByteArray& body) {
     QJsonParseError parseError{};
-    const auto document = QJsonDocument::fromJson(body, &parseError);
+    const json::Value document = json::parse(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw EnvelopeError(QStringLiteral("FormatException: %1 (at offset %2)")
                                 .arg(parseError.errorString())
                                 .arg(parseError.offset));
     if (!document.isObject())
         throw EnvelopeError(QStringLiteral("TypeError: response body is not a JSON object"));
-    return document.object();
+    return document;
 }
 
-int readCode(const QJsonValue& value) {
+int readCode(const json::Value& value) {
     if (value.isUndefined() || value.isNull())
         return -1;
     if (value.isString()) {
@@ -53,10 +53,10 @@ int readCode(const QJsonValue& value) {
         QStringLiteral("TypeError: \"code\" is not an integer: %1").arg(jsonValueText(value)));
 }
 
-std::optional<QString> readMessage(const QJsonObject& envelope) {
-    QJsonValue value = envelope.value(QStringLiteral("msg"));
+std::optional<QString> readMessage(const json::Value& envelope) {
+    json::Value value = envelope.member(QStringLiteral("msg"));
     if (value.isUndefined() || value.isNull())
-        value = envelope.value(QStringLiteral("message"));
+        value = envelope.member(QStringLiteral("message"));
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     if (!value.isString())
@@ -99,9 +99,9 @@ ApiResult ApiResult::success(const ApiResponse& response) {
     }
     try {
         const auto envelope = decodeObject(response.body);
-        result.code = readCode(envelope.value(QStringLiteral("code")));
+        result.code = readCode(envelope.member(QStringLiteral("code")));
         result.message = readMessage(envelope);
-        result.data = envelope.value(QStringLiteral("data"));
+        result.data = envelope.member(QStringLiteral("data"));
     } catch (const EnvelopeError& e) {
         // The code keeps whatever it had reached; a caller only ever tests it against 200.
         result.message = QString::fromStdString(e.what());

@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "utils/json_value.h"
+
 #include <optional>
 
 namespace vesnor {
@@ -42,7 +44,7 @@ struct ApiError {
 struct ApiResult {
     int code = -1;                                       // 200, the backend's code, the HTTP status, or -1
     std::optional<QString> message;                      // the backend's message or an error text
-    QJsonValue data = QJsonValue(QJsonValue::Undefined); // undefined: the envelope had no "data"
+    json::Value data; // undefined: the envelope had no "data"; read from the answer's bytes as they came
 
     [[nodiscard]] bool isSuccess() const { return code == 200; }
     [[nodiscard]] QString messageText() const { return message.value_or(QString()); }

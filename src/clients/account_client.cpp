@@ -18,7 +18,7 @@ QCoro::Task<CallResult<QString>> AccountClient::deviceSignIn(QString deviceId) c
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QString>::refused(result);
-    const std::optional<QString> token = json::optString(result.dataJson(), QStringLiteral("token"));
+    const std::optional<QString> token = json::optString(rules::Members::of(result.data), QStringLiteral("token"));
     co_return CallResult<QString>::accepted(token.value_or(QString()));
 }
 
@@ -27,7 +27,7 @@ QCoro::Task<CallResult<QString>> AccountClient::deviceSignUp(QString deviceId) c
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QString>::refused(result);
-    const QJsonValue token = result.dataJson().value(QStringLiteral("token"));
+    const json::Value token = result.data.member(QStringLiteral("token"));
     co_return CallResult<QString>::accepted(token.isString() ? token.toString() : QString());
 }
 

@@ -26,10 +26,10 @@ QCoro::Task<CallResult<std::optional<ADInfo>>> AdClient::barsPlayAdInfo() const 
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<std::optional<ADInfo>>::refused(result);
-    const QJsonValue info = result.dataJson().value(QStringLiteral("ad_info"));
+    const json::Value info = result.data.member(QStringLiteral("ad_info"));
     std::optional<ADInfo> banner;
     if (info.isObject())
-        banner = ADInfo::fromJson(info.toObject());
+        banner = rules::readRecord<ADInfo>(info);
     co_return CallResult<std::optional<ADInfo>>::accepted(std::move(banner));
 }
 
@@ -38,10 +38,10 @@ QCoro::Task<CallResult<std::optional<QList<VideoSideData>>>> AdClient::videoSide
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<std::optional<QList<VideoSideData>>>::refused(result);
-    const QJsonValue list = result.dataJson().value(QStringLiteral("videoSideData"));
+    const json::Value list = result.data.member(QStringLiteral("videoSideData"));
     std::optional<QList<VideoSideData>> side;
     if (list.isArray())
-        side = recordList<VideoSideData>(list.toArray(), QStringLiteral("a side ad that is not an object"));
+        side = recordList<VideoSideData>(list.elements(), QStringLiteral("a side ad that is not an object"));
     co_return CallResult<std::optional<QList<VideoSideData>>>::accepted(std::move(side));
 }
 

@@ -55,7 +55,9 @@ template <typename T> struct CallResult : CallStatus {
 template <typename R> [[nodiscard]] CallResult<R> recordAnswer(const ApiResult& result) {
     if (!result.isSuccess())
         return CallResult<R>::refused(result);
-    return CallResult<R>::accepted(R::fromJson(result.dataJson()));
+    // Data that is not an object reads as an empty one.
+    return CallResult<R>::accepted(result.data.isObject() ? rules::readRecord<R>(result.data)
+                                                          : R::fromJson(QJsonObject()));
 }
 
 // The same for an answer whose data is a list of records, all or nothing; `notAnObject` says what an
@@ -64,7 +66,7 @@ template <typename R>
 [[nodiscard]] CallResult<QList<R>> recordListAnswer(const ApiResult& result, const QString& notAnObject) {
     if (!result.isSuccess())
         return CallResult<QList<R>>::refused(result);
-    return CallResult<QList<R>>::accepted(recordList<R>(result.dataList(), notAnObject));
+    return CallResult<QList<R>>::accepted(recordList<R>(result.data.elements(), notAnObject));
 }
 
 } // namespace vesnor

@@ -17,7 +17,7 @@ QCoro::Task<QString> ConfigClient::uploadPicture(QString filePath) const {
     // Whatever the code, an answer that carries an object is read for the address.
     if (!result.data.isObject())
         co_return QString();
-    co_return result.data.toObject().value(QStringLiteral("url_pic")).toString();
+    co_return result.data.member(QStringLiteral("url_pic")).toString();
 }
 
 } // namespace vesnor

@@ -37,13 +37,13 @@ QCoro::Task<CallResult<QList<History>>> HistoryClient::index(int limit) const {
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QList<History>>::refused(result);
-    const QJsonValue list = result.dataJson().value(QStringLiteral("list"));
+    const json::Value list = result.data.member(QStringLiteral("list"));
     if (list.isUndefined() || list.isNull())
         co_return CallResult<QList<History>>::accepted({});
     if (!list.isArray())
         throw DecodeError(QStringLiteral("\"list\" is not a list"));
     co_return CallResult<QList<History>>::accepted(
-        recordList<History>(list.toArray(), QStringLiteral("a history record is not an object")));
+        recordList<History>(list.elements(), QStringLiteral("a history record is not an object")));
 }
 
 QCoro::Task<CallStatus> HistoryClient::remove(QString recordId) const {

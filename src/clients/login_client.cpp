@@ -35,7 +35,7 @@ QCoro::Task<CallResult<QString>> LoginClient::copyright() const {
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QString>::refused(result);
-    const std::optional<QString> text = json::optString(result.dataJson(), QStringLiteral("copyright"));
+    const std::optional<QString> text = json::optString(rules::Members::of(result.data), QStringLiteral("copyright"));
     co_return CallResult<QString>::accepted(text.value_or(QString()));
 }
 

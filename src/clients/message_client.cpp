@@ -14,7 +14,7 @@ QCoro::Task<CallResult<QList<Message>>> MessageClient::systemMessages(int page, 
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QList<Message>>::refused(result);
-    co_return CallResult<QList<Message>>::accepted(rules::list<Message>(result.dataJson(), QStringLiteral("list")));
+    co_return CallResult<QList<Message>>::accepted(rules::list<Message>(rules::Members::of(result.data), QStringLiteral("list")));
 }
 
 } // namespace vesnor

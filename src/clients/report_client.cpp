@@ -11,7 +11,7 @@ QCoro::Task<CallResult<QList<VodType>>> ReportClient::vodTypes() const {
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QList<VodType>>::refused(result);
-    co_return CallResult<QList<VodType>>::accepted(rules::list<VodType>(result.dataJson(), QStringLiteral("list")));
+    co_return CallResult<QList<VodType>>::accepted(rules::list<VodType>(rules::Members::of(result.data), QStringLiteral("list")));
 }
 
 QCoro::Task<CallStatus> ReportClient::add(QString title, qint64 typeId) const {

@@ -58,7 +58,7 @@ QCoro::Task<CallResult<QString>> SearchClient::permanentUrl() const {
     const ApiResult result = co_await std::move(request);
     if (!result.isSuccess())
         co_return CallResult<QString>::refused(result);
-    const QJsonValue url = result.dataJson().value(QStringLiteral("pc_url"));
+    const json::Value url = result.data.member(QStringLiteral("pc_url"));
     co_return CallResult<QString>::accepted(url.isString() ? url.toString() : QString());
 }
 

@@ -33,13 +33,13 @@ QString enumText(JumpType type) {
 }
 
 // 0 means "not set" for the show cap and the timed ads' interval.
-std::optional<qint64> nonZero(const Members& o, const QString& key) {
+std::optional<qint64> nonZero(const rules::Members& o, const QString& key) {
     const qint64 value = integer(o, key);
     return value == 0 ? std::nullopt : std::optional<qint64>(value);
 }
 
 // A text that must be a string (or null), made a usable web address; a refused address is absent.
-std::optional<QString> httpUrl(const Members& o, const QString& key) {
+std::optional<QString> httpUrl(const rules::Members& o, const QString& key) {
     return ParseUtils::parseHttpUrl(textOrEmpty(o, key));
 }
 
@@ -48,7 +48,7 @@ const QString kVodUrl = QStringLiteral("vod_url");
 
 // Which of its two addresses the ad shows: when both are there, "play_ad_type" 1 picks the clip and
 // anything else the picture.
-AdMediaType playAdMediaType(const Members& o, const QString& key) {
+AdMediaType playAdMediaType(const rules::Members& o, const QString& key) {
     const bool image = httpUrl(o, kPlayAdUrl).has_value();
     const bool video = httpUrl(o, kVodUrl).has_value();
     if (image && video)
@@ -68,13 +68,13 @@ JumpType jumpOf(const Members& o, const QString& key, const QString& titleKey, c
     return optString(o, pageKey) ? JumpType::web : JumpType::none;
 }
 
-JumpType playAdJump(const Members& o, const QString& key) {
+JumpType playAdJump(const rules::Members& o, const QString& key) {
     static const QString title = QStringLiteral("zt_id");
     static const QString page = QStringLiteral("play_ad_web");
     return jumpOf(o, key, title, page);
 }
 
-JumpType activityAdJump(const Members& o, const QString& key) {
+JumpType activityAdJump(const rules::Members& o, const QString& key) {
     static const QString title = QStringLiteral("vod_id");
     static const QString page = QStringLiteral("web_url");
     return jumpOf(o, key, title, page);
@@ -240,9 +240,7 @@ QString AdTypes::activityLocationText() {
 
 // ---- the records ---------------------------------------------------------------------------------
 
-PlayAd PlayAd::fromJson(const QJsonObject& json) {
-    return record::read<PlayAd>(json, playAdFields);
-}
+VESNOR_RECORD_READ(PlayAd, playAdFields)
 QJsonObject PlayAd::toJson() const {
     return record::write(*this, playAdFields);
 }
@@ -263,9 +261,7 @@ QString PlayAd::toString() const {
     return form.done();
 }
 
-ActivityAd ActivityAd::fromJson(const QJsonObject& json) {
-    return record::read<ActivityAd>(json, activityAdFields);
-}
+VESNOR_RECORD_READ(ActivityAd, activityAdFields)
 QJsonObject ActivityAd::toJson() const {
     return record::write(*this, activityAdFields);
 }
@@ -286,9 +282,7 @@ QString ActivityAd::toString() const {
 VESNOR_RECORD(ADInfo, adInfoFields)
 VESNOR_RECORD_ORDERED(ADInfo, adInfoFields)
 
-VideoSideData VideoSideData::fromJson(const QJsonObject& json) {
-    return record::read<VideoSideData>(json, videoSideFields);
-}
+VESNOR_RECORD_READ(VideoSideData, videoSideFields)
 QJsonObject VideoSideData::toJson() const {
     return record::write(*this, videoSideFields);
 }

@@ -13,8 +13,8 @@ namespace {
 // The ads the player shows at a moment ("play", "stop", "card"): the backend sends a list, or a single
 // ad as an object when there is one; anything else is no ad. Elements that are not objects are
 // skipped, and so is an ad without a positive countdown: it could never end by itself.
-QList<PlayAd> shownAds(const Members& o, const QString& key) {
-    const QJsonValue value = o.value(key);
+QList<PlayAd> shownAds(const rules::Members& o, const QString& key) {
+    const json::Value value = o.value(key);
     QJsonArray elements;
     if (value.isArray())
         elements = value.toArray();

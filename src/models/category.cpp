@@ -13,8 +13,8 @@ using record::field;
 namespace {
 
 // The window's ends come as decimal text of milliseconds; a fraction is dropped.
-std::optional<QDateTime> readMillisText(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+std::optional<QDateTime> readMillisText(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (!v.isString())
@@ -40,7 +40,7 @@ QJsonValue millisText(const std::optional<QDateTime>& t) {
 }
 
 // Seconds since the epoch; 0, unparsable and unrepresentable values all mean "unknown".
-std::optional<QDateTime> readSeconds(const Members& o, const QString& key) {
+std::optional<QDateTime> readSeconds(const rules::Members& o, const QString& key) {
     const qint64 seconds = integer(o, key);
     if (seconds == 0 || seconds > maxInstantMs / 1000 || seconds < -maxInstantMs / 1000)
         return std::nullopt;
@@ -48,14 +48,14 @@ std::optional<QDateTime> readSeconds(const Members& o, const QString& key) {
 }
 
 // Tags are shown as text whatever JSON type each one arrives as.
-std::optional<QList<std::optional<QString>>> readTags(const Members& o, const QString& key) {
+std::optional<QList<std::optional<QString>>> readTags(const rules::Members& o, const QString& key) {
     const auto array = optArray(o, key);
     if (!array)
         return std::nullopt;
     QList<std::optional<QString>> tags;
     tags.reserve(array->size());
-    for (const QJsonValue& tag : *array)
-        tags.append(isAbsent(tag) ? std::nullopt : std::optional<QString>(ParseUtils::textForm(tag)));
+    for (const json::Value& tag : *array)
+        tags.append(isAbsent(tag) ? std::nullopt : std::optional<QString>(rules::textForm(tag)));
     return tags;
 }
 

@@ -1,6 +1,7 @@
 #include "models/channel.h"
 
 #include "models/json_read.h"
+#include "models/json_rules.h"
 #include "utils/parse_utils.h"
 
 #include <QJsonArray>
@@ -11,7 +12,7 @@ namespace {
 
 // Ids of the side bar: a number or its decimal text; 0 and anything unparsable mean no id.
 std::optional<qint64> readId(const QJsonObject& json, const QString& key) {
-    const qint64 value = ParseUtils::parseInt(json.value(key));
+    const qint64 value = rules::parseInt(json.value(key));
     return value == 0 ? std::nullopt : std::optional<qint64>(value);
 }
 
@@ -116,7 +117,7 @@ MicroChannel MicroChannel::fromJson(const QJsonObject& json) {
     if (!name.isString())
         throw DecodeError(QStringLiteral("\"channel_name\" is not a text"));
     MicroChannel channel;
-    channel.type = ParseUtils::parseInt(related.toObject().value(QStringLiteral("micro_type")));
+    channel.type = rules::parseInt(related.toObject().value(QStringLiteral("micro_type")));
     channel.name = name.toString();
     channel.displayButtonText = nonEmptyString(json, QStringLiteral("jump_button_text"));
     return channel;

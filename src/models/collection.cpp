@@ -40,9 +40,7 @@ const auto collectionFields = std::tuple{
 
 VESNOR_STORED_RECORD(CollectionList, collectionListFields)
 
-Collection Collection::fromJson(const QJsonObject& json) {
-    return record::read<Collection>(json, collectionFields);
-}
+VESNOR_RECORD_READ(Collection, collectionFields)
 VESNOR_RECORD_ORDERED(Collection, collectionFields)
 QJsonObject Collection::toJson() const {
     return toOrdered().toObject();

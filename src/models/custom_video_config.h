@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include "models/skip_tag.h"
 
 #include <QByteArray>
@@ -23,6 +25,7 @@ struct CustomVideoConfig {
 
     // Throws DecodeError, also when "vod_id" or "skip_tag" is missing.
     static CustomVideoConfig fromJson(const QJsonObject& json);
+    static CustomVideoConfig fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] CustomVideoConfig copyWith(const Changes& changes) const;
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;

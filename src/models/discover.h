@@ -16,6 +16,7 @@ struct DiscoverRank {
     QString vodPic;
 
     static DiscoverRank fromJson(const QJsonObject& json); // throws DecodeError
+    static DiscoverRank fromMembers(const ::vesnor::rules::Members& members);
     // Written with the field names, not the wire keys: the result does not read back.
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
@@ -30,6 +31,7 @@ struct DiscoverItem {
     QList<DiscoverRank> ranks;
 
     static DiscoverItem fromJson(const QJsonObject& json); // throws DecodeError
+    static DiscoverItem fromMembers(const ::vesnor::rules::Members& members);
     // Written with the field names, not the wire keys: the result does not read back.
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;

@@ -13,15 +13,15 @@ namespace {
 
 // Flags arrive as 1 / "1" (yes) or anything else (no) and are written back as booleans, which
 // read as themselves.
-bool flag(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+bool flag(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (v.isBool())
         return v.toBool();
-    return ParseUtils::parseInt(v) == 1;
+    return rules::parseInt(v) == 1;
 }
 
 // Seconds since the epoch, as an integer or its decimal text; 0 and unreadable values are no time.
-std::optional<QDateTime> unixSeconds(const Members& o, const QString& key) {
+std::optional<QDateTime> unixSeconds(const rules::Members& o, const QString& key) {
     const qint64 seconds = integer(o, key);
     if (seconds == 0 || seconds > maxInstantMs / 1000 || seconds < -maxInstantMs / 1000)
         return std::nullopt;
@@ -32,9 +32,9 @@ QJsonValue wholeSeconds(const std::optional<QDateTime>& t) {
     return t ? QJsonValue(floorDiv(t->toMSecsSinceEpoch(), 1000)) : QJsonValue(QJsonValue::Null);
 }
 
-InviteRecordType recordType(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    return InviteRecordTypes::fromValue(isAbsent(v) ? QString() : ParseUtils::textForm(v));
+InviteRecordType recordType(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
+    return InviteRecordTypes::fromValue(isAbsent(v) ? QString() : rules::textForm(v));
 }
 
 QJsonValue recordTypeValue(InviteRecordType type) {
@@ -79,9 +79,7 @@ const auto paginationFields = std::tuple{
 VESNOR_RECORD(InviteInfo, infoFields)
 VESNOR_RECORD(InviteRecordPagination, paginationFields)
 
-InviteRecord InviteRecord::fromJson(const QJsonObject& json) {
-    return record::read<InviteRecord>(json, recordFields);
-}
+VESNOR_RECORD_READ(InviteRecord, recordFields)
 
 QJsonObject InviteRecord::toJson() const {
     return record::write(*this, recordFields);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "models/json_rules.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,8 +13,8 @@ namespace vesnor::json {
 
 // Strict optional readers for records whose members "must be" of a type: absent or null gives
 // nullopt, any other type is a DecodeError.
-inline std::optional<QString> optString(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+inline std::optional<QString> optString(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     if (!v.isString())
@@ -21,8 +22,8 @@ inline std::optional<QString> optString(const QJsonObject& o, const QString& key
     return v.toString();
 }
 
-inline std::optional<double> optDouble(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+inline std::optional<double> optDouble(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     if (!v.isDouble())
@@ -30,8 +31,8 @@ inline std::optional<double> optDouble(const QJsonObject& o, const QString& key)
     return v.toDouble();
 }
 
-inline std::optional<qint64> optInt(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+inline std::optional<qint64> optInt(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     if (!v.isDouble() || v.toDouble() != static_cast<double>(v.toInteger()))

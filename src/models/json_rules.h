@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "models/json_writer.h"
+#include "utils/json_value.h"
 #include "utils/parse_utils.h"
 #include "utils/time_utils.h"
 
@@ -30,11 +31,13 @@
 
 namespace vesnor::rules {
 
-// The members of one answer object as the reading rules see them. Looking a key up in a QJsonObject
-// compares its stored UTF-8 keys with ours character by character on every probe, which cost more than
-// parsing the member; a record's reading therefore takes the object's keys once, in one pass, and finds
-// each field's member among them. Built from an object directly (a rule called on its own), it looks up
-// in the object.
+// The members of one answer object as the reading rules see them, whether the object was read
+// straight from the answer's bytes (json::parse) or is a QJsonObject.
+//
+// Looking a key up in a QJsonObject compares its stored UTF-8 keys with ours character by character on
+// every probe, which cost more than parsing the member; a record's reading therefore takes the
+// object's keys once, in one pass, and finds each field's member among them. Built from an object
+// directly (a rule called on its own), it looks up in the object.
 class Members {
 public:
     Members(const QJsonObject& object) : m_object(object) {} // NOLINT(google-explicit-constructor)
@@ -52,7 +55,17 @@ public:
         return members;
     }
 
-    [[nodiscard]] QJsonValue value(const QString& key) const {
+    // The members of an object value (of no value, when it is not one). An object read from bytes is
+    // looked up in place unless a key has escapes, which only a QJsonObject compares rightly.
+    [[nodiscard]] static Members of(const json::Value& object) {
+        if (object.tape() && object.isObject() && json::Object::plainKeys(object))
+            return Members(object);
+        return indexed(object.toObject());
+    }
+
+    [[nodiscard]] json::Value value(const QString& key) const {
+        if (m_view)
+            return m_view->value(key);
         if (!m_indexed)
             return m_object.value(key);
         qsizetype at = -1;
@@ -63,12 +76,15 @@ public:
         } else {
             at = m_keys.indexOf(key);
         }
-        return at < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*(m_object.constBegin() + at));
+        return at < 0 ? json::Value() : json::Value(*(m_object.constBegin() + at));
     }
 
-    [[nodiscard]] const QJsonObject& object() const { return m_object; }
+    // The object itself, for readers that want a QJsonObject (built from the bytes when read from them).
+    [[nodiscard]] QJsonObject object() const { return m_view ? m_source.toObject() : m_object; }
 
 private:
+    explicit Members(const json::Value& object) : m_source(object), m_view(std::in_place, object) {}
+
     // Keys are short and mostly differ early: comparing them in place beats a call per probe.
     static bool keyLess(QStringView a, QStringView b) {
         const qsizetype n = std::min(a.size(), b.size());
@@ -83,9 +99,11 @@ private:
     QVarLengthArray<QString, 32> m_keys; // the object's keys in its own order, when indexed
     bool m_indexed = false;
     bool m_sorted = true;
+    json::Value m_source;               // an object read from bytes
+    std::optional<json::Object> m_view; // its members
 };
 
-[[nodiscard]] inline bool isAbsent(const QJsonValue& v) {
+[[nodiscard]] inline bool isAbsent(const json::Value& v) {
     return v.isUndefined() || v.isNull();
 }
 
@@ -94,15 +112,28 @@ private:
 }
 
 // A JSON number without a fraction that fits in 64 bits.
-[[nodiscard]] inline bool isJsonInteger(const QJsonValue& v) {
+[[nodiscard]] inline bool isJsonInteger(const json::Value& v) {
     return v.isDouble() && v.toDouble() == static_cast<double>(v.toInteger());
 }
 
 // "text": any value in its text form; the empty text counts as absent.
-[[nodiscard]] inline std::optional<QString> textOf(const QJsonValue& v) {
+// The text form of any value (ParseUtils::textForm), a text without going through a QJsonValue.
+[[nodiscard]] inline QString textForm(const json::Value& v) {
+    return v.isString() ? v.toString() : ParseUtils::textForm(v.toJsonValue());
+}
+
+// ParseUtils::parseInt and parseDouble of a value, a text read as it is.
+[[nodiscard]] inline qint64 parseInt(const json::Value& v) {
+    return v.isString() ? ParseUtils::parseIntText(v.toString()) : ParseUtils::parseInt(v.toJsonValue());
+}
+[[nodiscard]] inline double parseDouble(const json::Value& v) {
+    return v.isString() ? ParseUtils::parseDoubleText(v.toString()) : ParseUtils::parseDouble(v.toJsonValue());
+}
+
+[[nodiscard]] inline std::optional<QString> textOf(const json::Value& v) {
     if (isAbsent(v))
         return std::nullopt;
-    QString s = ParseUtils::textForm(v);
+    QString s = textForm(v);
     if (s.isEmpty())
         return std::nullopt;
     return s;
@@ -113,7 +144,7 @@ private:
 
 // "text-or-empty": must be a string; absent gives "".
 [[nodiscard]] inline QString textOrEmpty(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return {};
     if (!v.isString())
@@ -131,7 +162,7 @@ private:
 
 // A string kept as it is, also when empty; absent stays absent.
 [[nodiscard]] inline std::optional<QString> optStringKeepEmpty(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (!v.isString())
@@ -172,7 +203,7 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 
 // "req-string": must be a string and present.
 [[nodiscard]] inline QString reqString(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (!v.isString())
         typeError(key, "a text");
     return v.toString();
@@ -180,20 +211,20 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 
 // "int": never fails, unparsable gives 0.
 [[nodiscard]] inline qint64 integer(const Members& o, const QString& key) {
-    return ParseUtils::parseInt(o.value(key));
+    return parseInt(o.value(key));
 }
 
 // "opt-int": absent stays absent, anything present is read by "int".
 [[nodiscard]] inline std::optional<qint64> optInteger(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return ParseUtils::parseInt(v);
+    return parseInt(v);
 }
 
 // "req-int": must be a JSON integer and present.
 [[nodiscard]] inline qint64 reqInteger(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (!isJsonInteger(v))
         typeError(key, "an integer");
     return v.toInteger();
@@ -208,7 +239,7 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 
 // "opt-bool": must be a boolean; absent stays absent.
 [[nodiscard]] inline std::optional<bool> optBool(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (!v.isBool())
@@ -218,23 +249,31 @@ template <class Rule> [[nodiscard]] Picture<Rule> picture(Rule rule) { return {r
 
 // "double": never fails, unparsable gives 0.
 [[nodiscard]] inline double number(const Members& o, const QString& key) {
-    return ParseUtils::parseDouble(o.value(key));
+    return parseDouble(o.value(key));
 }
 
 // Must be an array when present (absent gives nullopt).
-[[nodiscard]] inline std::optional<QJsonArray> optArray(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+[[nodiscard]] inline std::optional<json::Array> optArray(const Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (!v.isArray())
         typeError(key, "a list");
-    return v.toArray();
+    return v.elements();
 }
 
-template <class R> [[nodiscard]] R recordOf(const QJsonValue& element, const QString& key) {
+// A record read from an object value: through its table when it has one, otherwise by its own fromJson.
+template <class R> [[nodiscard]] R readRecord(const json::Value& object) {
+    if constexpr (requires(const Members& m) { R::fromMembers(m); })
+        return R::fromMembers(Members::of(object));
+    else
+        return R::fromJson(object.toObject());
+}
+
+template <class R> [[nodiscard]] R recordOf(const json::Value& element, const QString& key) {
     if (!element.isObject())
         typeError(key, "a list of objects");
-    return R::fromJson(element.toObject());
+    return readRecord<R>(element);
 }
 
 // "list of R": must be an array of objects; absent gives an empty list.
@@ -244,14 +283,14 @@ template <class R> [[nodiscard]] QList<R> list(const Members& o, const QString& 
     if (!array)
         return out;
     out.reserve(array->size());
-    for (const QJsonValue& element : *array)
+    for (const json::Value& element : *array)
         out.append(recordOf<R>(element, key));
     return out;
 }
 
 // "req-bool": must be a boolean and present.
 [[nodiscard]] inline bool reqBool(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (!v.isBool())
         typeError(key, "a boolean");
     return v.toBool();
@@ -269,7 +308,7 @@ template <class R> [[nodiscard]] QList<R> list(const Members& o, const QString& 
     if (!array)
         return out;
     out.reserve(array->size());
-    for (const QJsonValue& element : *array) {
+    for (const json::Value& element : *array) {
         if (!element.isString())
             typeError(key, "a list of texts");
         out.append(element.toString());
@@ -279,34 +318,34 @@ template <class R> [[nodiscard]] QList<R> list(const Members& o, const QString& 
 
 // A nested record: read when present and not null, a DecodeError when it is not an object.
 template <class R> [[nodiscard]] std::optional<R> optRecord(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (!v.isObject())
         typeError(key, "an object");
-    return R::fromJson(v.toObject());
+    return readRecord<R>(v);
 }
 
 // A nested record that must be there.
 template <class R> [[nodiscard]] R reqRecord(const Members& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+    const json::Value v = o.value(key);
     if (!v.isObject())
         typeError(key, "an object");
-    return R::fromJson(v.toObject());
+    return readRecord<R>(v);
 }
 
 // A stored JSON array of records, all or nothing.
 template <class R> [[nodiscard]] QList<R> listFromJsonText(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const json::Value doc = json::parse(text, &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodeError(error.errorString());
     if (!doc.isArray())
         throw DecodeError(QStringLiteral("the stored text is not a list"));
     QList<R> out;
-    const QJsonArray array = doc.array();
+    const json::Array array = doc.elements();
     out.reserve(array.size());
-    for (const QJsonValue& element : array)
+    for (const json::Value& element : array)
         out.append(recordOf<R>(element, QStringLiteral("<list>")));
     return out;
 }

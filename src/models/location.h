@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -24,6 +26,7 @@ struct Location {
     std::optional<QString> ip;
 
     static Location fromJson(const QJsonObject& json); // throws DecodeError on a member of the wrong type
+    static Location fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
     bool operator==(const Location&) const = default;

@@ -12,14 +12,14 @@ using record::field;
 namespace {
 
 // A clip address that is not a web address is never handed to an engine: it reads as none.
-std::optional<QString> clipAddress(const Members& o, const QString& key) {
+std::optional<QString> clipAddress(const rules::Members& o, const QString& key) {
     const std::optional<QString> text = optStringKeepEmpty(o, key);
     if (!text || text->isEmpty())
         return text;
     return ParseUtils::parseHttpUrl(*text);
 }
 
-QString totalText(const Members& o, const QString& key) {
+QString totalText(const rules::Members& o, const QString& key) {
     return optStringKeepEmpty(o, key).value_or(QStringLiteral("0"));
 }
 

@@ -11,9 +11,9 @@ using record::field;
 namespace {
 
 // An ISO-8601 date or date-time in local time. A date-time with a zone is moved to local time.
-std::optional<QDateTime> readIsoDate(const QJsonObject& o, const QString& key) {
-    const QJsonValue value = o.value(key);
-    const QString text = isAbsent(value) ? QString() : ParseUtils::textForm(value);
+std::optional<QDateTime> readIsoDate(const rules::Members& o, const QString& key) {
+    const json::Value value = o.value(key);
+    const QString text = isAbsent(value) ? QString() : rules::textForm(value);
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
@@ -25,14 +25,14 @@ QJsonValue isoDate(const std::optional<QDateTime>& date) {
 }
 
 // Older answers spell the key without the final "e".
-std::optional<QString> readProgress(const QJsonObject& o, const QString& key) {
-    QJsonValue progress = o.value(key);
+std::optional<QString> readProgress(const rules::Members& o, const QString& key) {
+    json::Value progress = o.value(key);
     if (isAbsent(progress))
         progress = o.value(QStringLiteral("vod_continu"));
     return textOf(progress);
 }
 
-bool readHasMore(const QJsonObject& o, const QString& key) {
+bool readHasMore(const rules::Members& o, const QString& key) {
     return optBool(o, key).value_or(false);
 }
 

@@ -76,7 +76,7 @@ template <class R, class T, class Read, class Write> struct Field {
     const char* json;     // the written key, for the ordered form
     const char* name;     // the member's name in the text form
     T R::*member;
-    Read read;            // T-compatible (const rules::Members& or const QJsonObject&, const QString& key); may throw DecodeError
+    Read read;            // T-compatible (const rules::Members&, const QString& key); may throw DecodeError
     Write write;          // QJsonValue (const T&); with PlainWrite, nested records keep their order
                           // in the ordered form
 
@@ -100,18 +100,14 @@ template <class R, class T, class Read, class Write>
     return {QString::fromLatin1(key), QString::fromLatin1(key), key, name, member, read, write};
 }
 
-template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
+template <class R, class Fields> [[nodiscard]] R read(const rules::Members& members, const Fields& fields) {
     R record;
-    const rules::Members members = rules::Members::indexed(object);
-    const auto readField = [&](const auto& f) {
-        // Rules written for the members take the index; a record's own readers may take the object.
-        if constexpr (std::is_invocable_v<decltype(f.read), const rules::Members&, const QString&>)
-            record.*(f.member) = f.read(members, f.key);
-        else
-            record.*(f.member) = f.read(object, f.key);
-    };
-    std::apply([&](const auto&... f) { (readField(f), ...); }, fields);
+    std::apply([&](const auto&... f) { ((record.*(f.member) = f.read(members, f.key)), ...); }, fields);
     return record;
+}
+
+template <class R, class Fields> [[nodiscard]] R read(const QJsonObject& object, const Fields& fields) {
+    return read<R>(rules::Members::indexed(object), fields);
 }
 
 template <class R, class Fields> [[nodiscard]] QJsonObject write(const R& record, const Fields& fields) {
@@ -167,8 +163,14 @@ template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, cons
 } // namespace vesnor::record
 
 // The record's reading, written form and text form from its table.
-#define VESNOR_RECORD(Record, table)                                                                  \
+#define VESNOR_RECORD_READ(Record, table)                                                             \
     Record Record::fromJson(const QJsonObject& json) { return ::vesnor::record::read<Record>(json, table); } \
+    Record Record::fromMembers(const ::vesnor::rules::Members& members) {                             \
+        return ::vesnor::record::read<Record>(members, table);                                         \
+    }
+
+#define VESNOR_RECORD(Record, table)                                                                  \
+    VESNOR_RECORD_READ(Record, table)                                                                 \
     QJsonObject Record::toJson() const { return ::vesnor::record::write(*this, table); }              \
     QString Record::toString() const { return ::vesnor::record::textForm(#Record, *this, table); }
 
@@ -184,7 +186,7 @@ template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, cons
 // toJsonText), with its reading, text form and hash. The text form may carry another name than the
 // type's, as the logs have always shown it.
 #define VESNOR_STORED_RECORD_FORMS(Record, textName, table)                                           \
-    Record Record::fromJson(const QJsonObject& json) { return ::vesnor::record::read<Record>(json, table); } \
+    VESNOR_RECORD_READ(Record, table)                                                                 \
     VESNOR_RECORD_ORDERED(Record, table)                                                              \
     QJsonObject Record::toJson() const { return toOrdered().toObject(); }                             \
     QByteArray Record::toJsonText() const { return toOrdered().toText(); }                            \

@@ -8,11 +8,13 @@
 
 namespace vesnor::rules {
 class OrderedObject;
-}
+class Members;
+} // namespace vesnor::rules
 
-// Reading (throws DecodeError), the written form, the text form and equality.
+// Reading (throws DecodeError; from a QJsonObject or from an object's members, see json_rules.h), the written form, the text form and equality.
 #define VESNOR_RECORD_DECLARE(Record)                                                                 \
     static Record fromJson(const QJsonObject& json);                                                  \
+    static Record fromMembers(const ::vesnor::rules::Members& members);                               \
     [[nodiscard]] QJsonObject toJson() const;                                                         \
     [[nodiscard]] QString toString() const;                                                           \
     bool operator==(const Record&) const = default;
@@ -20,6 +22,7 @@ class OrderedObject;
 // A stored record: the same, with the written form in the table's order (as stored) and its text.
 #define VESNOR_STORED_RECORD_DECLARE(Record)                                                          \
     static Record fromJson(const QJsonObject& json);                                                  \
+    static Record fromMembers(const ::vesnor::rules::Members& members);                               \
     [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;                                   \
     [[nodiscard]] QJsonObject toJson() const;                                                         \
     [[nodiscard]] QByteArray toJsonText() const;                                                      \

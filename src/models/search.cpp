@@ -17,8 +17,8 @@ namespace {
 // "sort" arrives either as a list or as an object keyed by ordinal texts. Ordinals order
 // numerically ("10" after "2"); a key that is not an integer counts as 0. The sort is stable, so
 // equal ordinals keep the object's own key order.
-QList<SearchConditionItem> readSort(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+QList<SearchConditionItem> readSort(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (!v.isObject())
         return rules::list<SearchConditionItem>(o, key);
     const QJsonObject byOrdinal = v.toObject();
@@ -39,21 +39,21 @@ QList<SearchConditionItem> readSort(const QJsonObject& o, const QString& key) {
 }
 
 // Tags as text; a null tag becomes "" so the list can be joined as it is.
-std::optional<QStringList> readTags(const QJsonObject& o, const QString& key) {
+std::optional<QStringList> readTags(const rules::Members& o, const QString& key) {
     const auto array = optArray(o, key);
     if (!array)
         return std::nullopt;
     QStringList tags;
     tags.reserve(array->size());
-    for (const QJsonValue& tag : *array)
-        tags.append(isAbsent(tag) ? QString() : ParseUtils::textForm(tag));
+    for (const json::Value& tag : *array)
+        tags.append(isAbsent(tag) ? QString() : rules::textForm(tag));
     return tags;
 }
 
 // Any present value in its text form, the empty text included.
-std::optional<QString> valueText(const QJsonObject& o, const QString& key) {
-    const QJsonValue value = o.value(key);
-    return isAbsent(value) ? std::nullopt : std::optional<QString>(ParseUtils::textForm(value));
+std::optional<QString> valueText(const rules::Members& o, const QString& key) {
+    const json::Value value = o.value(key);
+    return isAbsent(value) ? std::nullopt : std::optional<QString>(rules::textForm(value));
 }
 
 const auto hotFields = std::tuple{

@@ -19,15 +19,15 @@ const QString kTimestamp = QStringLiteral("timestamp");
 const QString kAdditionalData = QStringLiteral("additionalData");
 const QString kMask = QStringLiteral("***");
 
-QString requiredString(const QJsonObject& o, const QString& key) {
+QString requiredString(const rules::Members& o, const QString& key) {
     const auto value = json::optString(o, key);
     if (!value)
         throw DecodeError(QStringLiteral("\"%1\" is missing").arg(key));
     return *value;
 }
 
-QJsonObject requiredObject(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+QJsonObject requiredObject(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     if (!v.isObject())
         throw DecodeError(QStringLiteral("\"%1\" is not an object").arg(key));
     return v.toObject();

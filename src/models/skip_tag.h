@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -25,6 +27,7 @@ struct SkipTag {
 
     // Throws DecodeError when a point is not a whole number of seconds.
     static SkipTag fromJson(const QJsonObject& json);
+    static SkipTag fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] SkipTag copyWith(const Changes& changes) const;
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const; // whole seconds

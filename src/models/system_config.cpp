@@ -13,8 +13,8 @@ namespace {
 constexpr record::OmitAbsent omitted;
 
 // A link that is not an object is no link at all, unless it is absent or null.
-std::optional<LuoUrl> luoUrlOf(const QJsonObject& o, const QString& key) {
-    const QJsonValue luo = o.value(key);
+std::optional<LuoUrl> luoUrlOf(const rules::Members& o, const QString& key) {
+    const json::Value luo = o.value(key);
     if (luo.isObject())
         return LuoUrl::fromJson(luo.toObject());
     if (!luo.isUndefined() && !luo.isNull())

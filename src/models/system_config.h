@@ -29,6 +29,7 @@ struct SystemConfig {
     std::optional<LuoUrl> luoUrl;
 
     static SystemConfig fromJson(const QJsonObject& json); // throws DecodeError on a wrong type
+    static SystemConfig fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
     bool operator==(const SystemConfig&) const = default;

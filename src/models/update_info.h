@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
@@ -24,6 +26,7 @@ struct UpdateInfo {
     std::optional<QString> sha256;    // "sha256"
 
     static UpdateInfo fromJson(const QJsonObject& json); // throws DecodeError
+    static UpdateInfo fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
     bool operator==(const UpdateInfo&) const = default;

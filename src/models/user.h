@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -40,6 +42,7 @@ struct User {
 
     // Throws DecodeError when a text member is not a JSON string or vipType / vip is not an integer.
     static User fromJson(const QJsonObject& json);
+    static User fromMembers(const ::vesnor::rules::Members& members);
     // All 24 keys, absent members as null. A QJsonObject keeps its keys sorted; toJsonText() keeps
     // the backend's order, which is the form written to storage.
     [[nodiscard]] QJsonObject toJson() const;

@@ -10,7 +10,7 @@ using record::field;
 namespace {
 
 // Both switches are on unless the backend says otherwise, and are written back as "1" or "0".
-bool flagOf(const QJsonObject& o, const QString& key) {
+bool flagOf(const rules::Members& o, const QString& key) {
     return UserConfig::parseBool(o.value(key)).value_or(true);
 }
 

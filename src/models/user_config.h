@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -15,6 +17,7 @@ struct UserConfig {
 
     // A key that is absent or unreadable reads as yes.
     static UserConfig fromJson(const QJsonObject& json);
+    static UserConfig fromMembers(const ::vesnor::rules::Members& members);
     // Booleans, 1/other integers, the texts "true"/"false"/"1"/others; nullopt for anything else.
     [[nodiscard]] static std::optional<bool> parseBool(const QJsonValue& value);
     // Both values written as the texts "1" or "0".

@@ -12,7 +12,7 @@ using rules::picture;
 
 namespace {
 
-qint64 totalOf(const QJsonObject& o, const QString& key) {
+qint64 totalOf(const rules::Members& o, const QString& key) {
     return json::optInt(o, key).value_or(0);
 }
 

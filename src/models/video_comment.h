@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -22,6 +24,7 @@ struct VideoCommentUser {
     std::optional<QString> pic;
 
     static VideoCommentUser fromJson(const QJsonObject& json); // throws DecodeError
+    static VideoCommentUser fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
@@ -46,6 +49,7 @@ struct VideoCommentList {
     std::optional<QString> addDatetime;
 
     static VideoCommentList fromJson(const QJsonObject& json); // throws DecodeError
+    static VideoCommentList fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
@@ -59,6 +63,7 @@ struct VideoComment {
     qint64 total = 0;
 
     static VideoComment fromJson(const QJsonObject& json); // throws DecodeError
+    static VideoComment fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;

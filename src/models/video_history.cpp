@@ -12,7 +12,7 @@ using record::field;
 
 namespace {
 
-std::optional<QDateTime> timeOf(const QJsonObject& o, const QString& key) {
+std::optional<QDateTime> timeOf(const rules::Members& o, const QString& key) {
     const auto text = json::optString(o, key);
     if (!text)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_declare.h"
+
 #include "models/video_info.h"
 
 #include <QByteArray>
@@ -35,6 +37,7 @@ struct VideoHistory {
 
     // Throws DecodeError on a wrong member type, also for a time that is not a readable date and time.
     static VideoHistory fromJson(const QJsonObject& json);
+    static VideoHistory fromMembers(const ::vesnor::rules::Members& members);
     // A new record with lastWatchTime replaced and the given changes; saveTime is not carried over.
     [[nodiscard]] VideoHistory copyWith(const QDateTime& lastWatchTime, const Changes& changes) const;
     [[nodiscard]] VideoHistory copyWith(const QDateTime& lastWatchTime) const;

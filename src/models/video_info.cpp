@@ -16,7 +16,7 @@ namespace {
 
 // The default address arrives either as a text or wrapped in an object of the same key; any other
 // shape carries no address.
-std::optional<QString> defaultPlayUrlOf(const QJsonValue& v) {
+std::optional<QString> defaultPlayUrlOf(const json::Value& v) {
     if (v.isString())
         return v.toString();
     if (v.isObject()) {
@@ -28,27 +28,27 @@ std::optional<QString> defaultPlayUrlOf(const QJsonValue& v) {
 }
 
 // A JSON integer as it is; any other value through its decimal text form.
-std::optional<qint64> looseIntegerOf(const QJsonValue& v) {
+std::optional<qint64> looseIntegerOf(const json::Value& v) {
     if (rules::isAbsent(v))
         return std::nullopt;
     if (rules::isJsonInteger(v))
         return v.toInteger();
     bool ok = false;
-    const qint64 parsed = ParseUtils::textForm(v).trimmed().toLongLong(&ok);
+    const qint64 parsed = rules::textForm(v).trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(parsed) : std::nullopt;
 }
 
-std::optional<QString> defaultPlayUrl(const QJsonObject& o, const QString& key) {
+std::optional<QString> defaultPlayUrl(const rules::Members& o, const QString& key) {
     return defaultPlayUrlOf(o.value(key));
 }
 
-std::optional<qint64> looseInteger(const QJsonObject& o, const QString& key) {
+std::optional<qint64> looseInteger(const rules::Members& o, const QString& key) {
     return looseIntegerOf(o.value(key));
 }
 
 // The uploader is read when it is an object; any other shape is no uploader.
-std::optional<VodUploader> uploaderOf(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+std::optional<VodUploader> uploaderOf(const rules::Members& o, const QString& key) {
+    const json::Value v = o.value(key);
     return v.isObject() ? std::optional<VodUploader>(VodUploader::fromJson(v.toObject())) : std::nullopt;
 }
 

@@ -13,8 +13,8 @@ using record::field;
 namespace {
 
 // The count of episodes stays "0" when the answer has none.
-QString totalOf(const QJsonObject& o, const QString& key) {
-    return optString(o, key).value_or(QStringLiteral("0"));
+QString totalOf(const rules::Members& o, const QString& key) {
+    return json::optString(o, key).value_or(QStringLiteral("0"));
 }
 
 const auto resourceFields = std::tuple{

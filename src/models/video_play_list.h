@@ -65,6 +65,7 @@ struct VideoPlayUrls {
     };
 
     static VideoPlayUrls fromJson(const QJsonObject& json); // throws DecodeError
+    static VideoPlayUrls fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] VideoPlayUrls copyWith(const Changes& changes) const;
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
@@ -88,6 +89,7 @@ struct VideoPlayList {
     [[nodiscard]] static VideoPlayList empty() { return {}; }
 
     static VideoPlayList fromJson(const QJsonObject& json); // throws DecodeError
+    static VideoPlayList fromMembers(const ::vesnor::rules::Members& members);
     [[nodiscard]] VideoPlayList copyWith(const Changes& changes) const;
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;

@@ -127,7 +127,10 @@ qint64 ParseUtils::parseInt(const QJsonValue& value) {
         const qint64 exact = value.toInteger(outside);
         return exact != outside || d == static_cast<double>(outside) ? exact : 0;
     }
-    const QString text = value.isUndefined() || value.isNull() ? QString() : textForm(value);
+    return parseIntText(value.isUndefined() || value.isNull() ? QString() : textForm(value));
+}
+
+qint64 ParseUtils::parseIntText(const QString& text) {
     bool ok = false;
     const qint64 parsed = text.trimmed().toLongLong(&ok, 10);
     return ok ? parsed : 0;
@@ -136,8 +139,12 @@ qint64 ParseUtils::parseInt(const QJsonValue& value) {
 double ParseUtils::parseDouble(const QJsonValue& value) {
     if (value.isDouble())
         return value.toDouble();
+    return parseDoubleText(textForm(value));
+}
+
+double ParseUtils::parseDoubleText(const QString& text) {
     bool ok = false;
-    const double parsed = textForm(value).trimmed().toDouble(&ok);
+    const double parsed = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(parsed) ? parsed : 0.0;
 }
 

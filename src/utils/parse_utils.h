@@ -15,6 +15,9 @@ public:
     [[nodiscard]] static qint64 parseInt(const QJsonValue& value);
     // A number as real; a text parsed as a real; anything else through its text form; unparsable gives 0.
     [[nodiscard]] static double parseDouble(const QJsonValue& value);
+    // The two rules for a value that is a text.
+    [[nodiscard]] static qint64 parseIntText(const QString& text);
+    [[nodiscard]] static double parseDoubleText(const QString& text);
     // A text as is; a number in its text form; any other value's text form; missing gives the fallback.
     [[nodiscard]] static QString parseString(const QJsonValue& value, const QString& fallback = {});
     // An http(s) address made usable, or nullopt.

@@ -106,6 +106,30 @@ private Q_SLOTS:
         QVERIFY(result.dataList().isEmpty());
     }
 
+    // The body is read straight from its bytes; one that does not parse is refused with the error
+    // QJsonDocument finds in it, at the same offset.
+    void malformedBodiesSayWhatTheDocumentParserSays_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("truncated") << QByteArray("{\"code\":200,\"data\":{\"list\":[1,2");
+        QTest::newRow("unterminated text") << QByteArray("{\"code\":200,\"msg\":\"ok");
+        QTest::newRow("not UTF-8") << QByteArray("{\"code\":200,\"msg\":\"\xc0\x80\"}");
+        QTest::newRow("trailing comma") << QByteArray("{\"code\":200,}");
+        QTest::newRow("garbage after") << QByteArray("{\"code\":200} {}");
+        QTest::newRow("number out of range") << QByteArray("{\"code\":200,\"data\":[1e999]}");
+        QTest::newRow("deep nesting") << QByteArray("{\"data\":") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}";
+    }
+    void malformedBodiesSayWhatTheDocumentParserSays() {
+        QFETCH(QByteArray, body);
+        QJsonParseError error{};
+        QVERIFY(QJsonDocument::fromJson(body, &error).isNull());
+        const auto result = ApiResult::success(answer(200, body, QStringLiteral("OK")));
+        QCOMPARE(result.code, -1);
+        QCOMPARE(result.message, std::optional<QString>(QStringLiteral("FormatException: %1 (at offset %2)")
+                                                            .arg(error.errorString())
+                                                            .arg(error.offset)));
+        QVERIFY(result.data.isUndefined());
+    }
+
     void aMessageOfTheWrongTypeKeepsTheCode() {
         const auto result =
             ApiResult::success(answer(200, R"({"code":200,"msg":{"a":1}})", QStringLiteral("OK")));

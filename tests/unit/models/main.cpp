@@ -14,11 +14,13 @@ std::unique_ptr<QObject> makeJsonWriterTests();
 std::unique_ptr<QObject> makeCollectionRecordTests();
 std::unique_ptr<QObject> makeInviteRecordTests();
 std::unique_ptr<QObject> makeAdRecordTests();
+std::unique_ptr<QObject> makeReadingFromBytesTests();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return vesnor::test::runTestClasses({makeReadingRuleTests, makeCategoryTests, makeCatalogueTests,
                                          makePlaybackRecordTests, makeWatchHistoryRecordTests, makeJsonWriterTests,
-                                         makeCollectionRecordTests, makeInviteRecordTests, makeAdRecordTests},
+                                         makeCollectionRecordTests, makeInviteRecordTests, makeAdRecordTests,
+                                         makeReadingFromBytesTests},
                                         argc, argv);
 }
