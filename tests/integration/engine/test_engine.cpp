@@ -397,8 +397,9 @@ private Q_SLOTS:
         const auto near = [&](const char* name, double expected) {
             return qAbs(engine.propertyText(name).toDouble() - expected) < 1e-3; // mpv keeps floats
         };
+        // The sizes are set without waiting for mpv: each arrives in its own time.
         QTRY_VERIFY(near("sub-font-size", 32 * 720 / viewHeight));
-        QVERIFY(near("sub-border-size", 0.2 * 32 * 720 / viewHeight));
+        QTRY_VERIFY(near("sub-border-size", 0.2 * 32 * 720 / viewHeight));
         QCOMPARE(engine.propertyText("sub-color"), QStringLiteral("#FFFFFFFF"));
         QCOMPARE(engine.propertyText("sub-back-color"), QStringLiteral("#AB000000")); // black at 67 %
         QCOMPARE(engine.propertyText("sub-border-color"), QStringLiteral("#00000000"));
