@@ -17,7 +17,9 @@
 #include "pages/video_player/video_player_controller.h"
 #include "platform/mpv_library.h"
 #include "platform/video_engine.h"
+#include "player/ad_player_core.h"
 #include "player/play_request.h"
+#include "player/player_core.h"
 #include "player/progress_keeper.h"
 #include "player/title_state.h"
 #include "services/config_service.h"
@@ -866,6 +868,7 @@ private Q_SLOTS:
                 changedRows << row;
         });
         showCell(newCell);
+        const QString oldAddress = player->player()->address();
         QTest::mouseClick(window, Qt::LeftButton, {},
                           newCell->mapToScene(QPointF(newCell->width() / 2, newCell->height() / 2)).toPoint());
         QTRY_COMPARE(player->currentEpisodeIndex(), to);
@@ -878,7 +881,11 @@ private Q_SLOTS:
         std::sort(changedRows.begin(), changedRows.end());
         QCOMPARE(changedRows, QList<int>({std::min(from, to), std::max(from, to)}));
         QCOMPARE(resets.count() + removed.count() + inserted.count(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(player->player()->playing() && player->player()->position() > 0.5, 20000);
+        // The new episode plays once its own pre-roll is over (the old one plays on until it opens).
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->address() != oldAddress && player->core().ads().preRollDone()
+                                     && !player->isAdPlaying() && player->player()->playing()
+                                     && player->player()->position() > 0.5,
+                                 30000);
         QTest::qWait(400); // the page scrolled back to its top for the new episode
         showCell(newCell);
         screenshot(QStringLiteral("player_episode_switched"));
