@@ -95,6 +95,20 @@ class TestUiAds : public QObject {
         return AdAlert::dialogSize(window, QSizeF(w / ratio, h / ratio));
     }
 
+    // Opens a title on the player page (closing the page's pop-ups) until its pre-roll is drawn.
+    void openUntilThePreRoll(qint64 titleId) {
+        PlayRequest request;
+        request.vodId = QString::number(titleId);
+        request.entrance = QStringLiteral("test");
+        RootController::to()->selectVideoPlayer(request);
+        VideoPlayerController* player = Registry::find<VideoPlayerController>();
+        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
+        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
+        QTRY_VERIFY(item("customAdControls"));
+        verifyDrawn(item("customAdControls"));
+    }
+
     [[nodiscard]] static bool pictureReady(QQuickItem* picture) {
         return picture && picture->property("status").toInt() == 1; // Image.Ready
     }
@@ -285,14 +299,10 @@ private Q_SLOTS:
         const auto film = std::find_if(catalogue.titles.cbegin(), catalogue.titles.cend(),
                                        [](const auto& title) { return title.typeId == devserver::Film; });
         QVERIFY(film != catalogue.titles.cend());
-        PlayRequest request;
-        request.vodId = QString::number(film->id);
-        request.entrance = QStringLiteral("test");
-        RootController::to()->selectVideoPlayer(request);
+        openUntilThePreRoll(film->id);
+        if (QTest::currentTestFailed())
+            return;
         VideoPlayerController* player = Registry::find<VideoPlayerController>();
-        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
-        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
         QQuickItem* adFree = nullptr;
         QTRY_VERIFY((adFree = findItem(item("customAdControls"), QStringLiteral("adFreeButton"))) != nullptr);
         verifyDrawn(adFree);
@@ -315,16 +325,10 @@ private Q_SLOTS:
             return title.id != preRoll.ztId && !title.episodes.isEmpty();
         });
         QVERIFY(other != catalogue.titles.cend());
-        PlayRequest request;
-        request.vodId = QString::number(other->id);
-        request.entrance = QStringLiteral("test");
-        RootController::to()->selectVideoPlayer(request);
+        openUntilThePreRoll(other->id);
+        if (QTest::currentTestFailed())
+            return;
         VideoPlayerController* player = Registry::find<VideoPlayerController>();
-        QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::videoPlayer));
-        QVERIFY(test::closePlayerEntryPopups(m_shell->window(), player->entryAds()));
-        QTRY_VERIFY_WITH_TIMEOUT(player->isAdPlaying(), 20000);
-        QTRY_VERIFY(item("customAdControls"));
-        verifyDrawn(item("customAdControls"));
         QSignalSpy clicks(AdConfigService::to(), &AdConfigService::adClicked);
         QQuickItem* layer = item("customAdControls");
         QTest::mouseClick(m_shell->window(), Qt::LeftButton, {},
