@@ -8,10 +8,12 @@
 
 #include "core/app_options.h"
 #include "pages/category/category_controller.h"
+#include "pages/root/root_ads_helper.h"
 #include "pages/root/root_controller.h"
 #include "pages/search_result/search_result_controller.h"
 #include "pages/side_bar/side_bar_controller.h"
 #include "pages/tool_bar/tool_bar_controller.h"
+#include "utils/ad_alert.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -86,6 +88,13 @@ int main(int argc, char** argv) {
     QQuickWindow* window = shell.window();
     while (!Registry::isRegistered<SideBarController>() || SideBarController::to()->channels().isEmpty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The start-up pop-ups go first, closed as a viewer closes them: the page under an open dialog
+    // takes no input.
+    for (const RootAdsHelper* ads = RootController::to()->adsHelper(); ads && ads->finishedRuns() == 0;) {
+        if (AdAlert::instance()->isOpen())
+            AdAlert::instance()->close();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     auto* sideBar = SideBarController::to();
     QList<int> ordinary;
     for (int i = 0; i < sideBar->channels().size(); ++i) {
