@@ -942,9 +942,9 @@ private Q_SLOTS:
         QTRY_VERIFY((card = item(qPrintable(QStringLiteral("discoverCard_%1_0").arg(ranking)))) != nullptr);
         QTest::mouseMove(window, QPoint(80, window->height() - 40)); // no copy over the cards
         QTRY_COMPARE(item("discoverHoverLayer")->childItems().size(), 2);
-        QTRY_VERIFY(seenAt(card));
         QCOMPARE(findItem(card, QStringLiteral("cardName"))->property("text").toString(), name);
-        QVERIFY(seenAt(findItem(card, QStringLiteral("cardName"))));
+        // The list may still settle (pictures arriving, the hover copy fading): both are seen together.
+        QTRY_VERIFY(seenAt(card) && seenAt(findItem(card, QStringLiteral("cardName"))));
         screenshot(QStringLiteral("discover_ranking_cards"));
         QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
         QTRY_COMPARE(RootController::to()->currentIndex(), int(RootPageIndex::rank));
