@@ -19,7 +19,8 @@
 // between the two in the same file, and the UI thread's share of one save (wall time, and the UI
 // thread's own CPU time, which a loaded machine does not inflate). Targets: at most twice the raw
 // write, under 1 ms on the UI thread. Also shown: the ordered writer alone against
-// QJsonDocument::toJson of the same records, and the whole encoding (describing and writing).
+// QJsonDocument::toJson of the same records, and the whole encoding: as it is made (straight from the
+// records' tables) and through the ordered description the records also have.
 
 #include "core/registry.h"
 #include "models/json_rules.h"
@@ -216,8 +217,10 @@ QCoro::Task<Targets> targetRun(QString folder, int rounds) {
 }
 
 struct Encoding {
-    double encodeMs = 0;   // the stored text from the records: described, then written
-    double writeMs = 0;    // the writing alone, from the records' descriptions
+    double encodeMs = 0;    // the stored text as the save makes it: a QString straight from the records' tables
+    double bytesMs = 0;     // the same text as UTF-8 bytes, straight from the tables
+    double describedMs = 0; // the same text through the ordered description: described, then written
+    double writeMs = 0;     // the writing alone, from the records' descriptions
     double documentMs = 0; // QJsonDocument::toJson of the same records as JSON objects (keys sorted)
 };
 
@@ -229,13 +232,26 @@ Encoding encodingRun(int rounds) {
     for (const VideoHistory& record : list)
         array.append(record.toJson());
     const QJsonDocument document(array);
-    std::vector<double> encode, write, toJson;
+    std::vector<double> encode, encodeBytes, throughDescription, write, toJson;
     qsizetype bytes = 0;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        bytes += VideoHistory::listToJsonText(list).size();
+        bytes += VideoHistory::listToJsonString(list).size();
         encode.push_back(msSince(timer));
+        timer.restart();
+        bytes += VideoHistory::listToJsonText(list).size();
+        encodeBytes.push_back(msSince(timer));
+        timer.restart();
+        QByteArray text = "[";
+        for (const VideoHistory& record : list) {
+            if (text.size() > 1)
+                text += ',';
+            record.toOrdered().writeTo(text);
+        }
+        text += ']';
+        bytes += text.size();
+        throughDescription.push_back(msSince(timer));
         timer.restart();
         bytes += rules::OrderedObject::arrayText(described).size();
         write.push_back(msSince(timer));
@@ -245,7 +261,7 @@ Encoding encodingRun(int rounds) {
     }
     if (bytes == 0)
         qFatal("nothing was written");
-    return {median(encode), median(write), median(toJson)};
+    return {median(encode), median(encodeBytes), median(throughDescription), median(write), median(toJson)};
 }
 
 QCoro::Task<int> run(QString folder, int rounds) {
@@ -271,7 +287,11 @@ QCoro::Task<int> run(QString folder, int rounds) {
     std::printf("  QJsonDocument::toJson, records as JSON objects %8.3f ms\n", e.documentMs);
     std::printf("  ordered writer alone, same records             %8.3f ms   %.2fx toJson\n", e.writeMs,
                 e.writeMs / e.documentMs);
-    std::printf("  stored text from the records (described+written) %6.3f ms\n", e.encodeMs);
+    std::printf("  stored text through the ordered description     %6.3f ms\n", e.describedMs);
+    std::printf("  stored text as UTF-8 straight from the tables    %6.3f ms   %.2fx toJson\n", e.bytesMs,
+                e.bytesMs / e.documentMs);
+    std::printf("  stored text as the save makes it (UTF-16)        %6.3f ms   %.2fx toJson\n", e.encodeMs,
+                e.encodeMs / e.documentMs);
     std::printf("  raw write of the same bytes      %8.3f ms\n", t.rawMs);
     std::printf("  local save                       %8.3f ms   %.2fx the raw write (target <= 2x: %s)\n", t.saveMs,
                 ratio, ratio <= 2.0 ? "met" : "missed");

@@ -30,4 +30,8 @@ QByteArray CustomVideoConfig::listToJsonText(const QList<CustomVideoConfig>& lis
     return rules::listToJsonText(list);
 }
 
+QString CustomVideoConfig::listToJsonString(const QList<CustomVideoConfig>& list) {
+    return rules::listToJsonString(list);
+}
+
 } // namespace vesnor

@@ -30,12 +30,16 @@ struct CustomVideoConfig {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
     bool operator==(const CustomVideoConfig&) const = default;
 
     // The stored list: all records or a DecodeError (bad JSON, not a list, a bad element).
     [[nodiscard]] static QList<CustomVideoConfig> listFromJsonText(const QByteArray& text);
     [[nodiscard]] static QByteArray listToJsonText(const QList<CustomVideoConfig>& list);
+    // The same text as a QString, as the preference store keeps it.
+    [[nodiscard]] static QString listToJsonString(const QList<CustomVideoConfig>& list);
 };
 
 [[nodiscard]] size_t qHash(const CustomVideoConfig& record, size_t seed = 0) noexcept;

@@ -207,4 +207,72 @@ QByteArray compactText(const QJsonValue& value) {
     return out;
 }
 
+// ---- the same text as UTF-16
+
+void appendString(QString& out, QStringView text) {
+    // Runs that need no escape are copied as they are; valid surrogate pairs are part of a run.
+    out += QLatin1Char('"');
+    const char16_t* src = text.utf16();
+    const char16_t* const end = src + text.size();
+    const char16_t* run = src;
+    while (src != end) {
+        const char16_t u = *src;
+        if (u >= 0x20 && u != u'"' && u != u'\\' && !isHighSurrogate(u) && !isLowSurrogate(u)) {
+            ++src;
+            continue;
+        }
+        if (isHighSurrogate(u) && src + 1 != end && isLowSurrogate(src[1])) {
+            src += 2;
+            continue;
+        }
+        out.append(QStringView(run, src - run));
+        char escape[6];
+        char* const escaped = u < 0x80 ? writeAscii(escape, u) : writeUnicodeEscape(escape, u);
+        out.append(QLatin1StringView(escape, escaped - escape));
+        run = ++src;
+    }
+    out.append(QStringView(run, src - run));
+    out += QLatin1Char('"');
+}
+
+void appendString(QString& out, QLatin1StringView text) {
+    out += QLatin1Char('"');
+    const char* src = text.data();
+    const char* const end = src + text.size();
+    const char* run = src;
+    while (src != end) {
+        const auto u = static_cast<unsigned char>(*src);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            ++src;
+            continue;
+        }
+        out.append(QLatin1StringView(run, src - run));
+        char escape[6];
+        out.append(QLatin1StringView(escape, writeAscii(escape, u) - escape));
+        run = ++src;
+    }
+    out.append(QLatin1StringView(run, src - run));
+    out += QLatin1Char('"');
+}
+
+void appendInteger(QString& out, qint64 value) {
+    char digits[20];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(QLatin1StringView(digits, result.ptr - digits));
+}
+
+void appendValue(QString& out, const QJsonValue& value) {
+    if (value.isString()) {
+        appendString(out, value.toString());
+        return;
+    }
+    out += QString::fromUtf8(compactText(value));
+}
+
+void appendObject(QString& out, const QJsonObject& object) {
+    QByteArray bytes;
+    appendObject(bytes, object);
+    out += QString::fromUtf8(bytes);
+}
+
 } // namespace vesnor::json

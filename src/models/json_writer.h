@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 namespace vesnor::json {
@@ -28,5 +29,27 @@ void appendObject(QByteArray& out, const QJsonObject& object); // in the object'
 
 // The compact text of one value.
 [[nodiscard]] QByteArray compactText(const QJsonValue& value);
+
+// The same text as UTF-16, for texts that are kept as QStrings (the preference store's values):
+// exactly QString::fromUtf8 of what the functions above write, made without the UTF-8 step.
+void appendString(QString& out, QStringView text);
+void appendString(QString& out, QLatin1StringView text);
+void appendInteger(QString& out, qint64 value);
+void appendValue(QString& out, const QJsonValue& value);
+void appendObject(QString& out, const QJsonObject& object);
+
+// Punctuation and literals ("null", "true") into either kind of text.
+inline void appendRaw(QByteArray& out, char c) {
+    out += c;
+}
+inline void appendRaw(QString& out, char c) {
+    out += QLatin1Char(c);
+}
+inline void appendRaw(QByteArray& out, const char* literal) {
+    out += literal;
+}
+inline void appendRaw(QString& out, const char* literal) {
+    out += QLatin1StringView(literal);
+}
 
 } // namespace vesnor::json

@@ -15,6 +15,7 @@
 // DecodeError names. Equality stays the record's defaulted operator==.
 
 #include "models/json_rules.h"
+#include "models/json_writer.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -149,6 +150,86 @@ template <class R, class Fields> [[nodiscard]] rules::OrderedObject ordered(cons
     return out;
 }
 
+namespace detail {
+
+template <class T, class Out>
+concept WritesText = requires(const T& r, Out& out) { r.writeJsonTo(out); };
+
+// A described form into either kind of text.
+inline void writeOrdered(QByteArray& out, const rules::OrderedObject& value) {
+    value.writeTo(out);
+}
+inline void writeOrdered(QString& out, const rules::OrderedObject& value) {
+    out += QString::fromUtf8(value.toText());
+}
+
+// One value of the written form, straight into the text (UTF-8 bytes or a QString): the same text
+// the ordered form writes for it (see ordered above), without describing it first.
+template <class Out, class T> void writeValue(Out& out, const T& value) {
+    if constexpr (WritesText<T, Out>)
+        value.writeJsonTo(out);
+    else if constexpr (OrderedRecord<T>)
+        writeOrdered(out, value.toOrdered());
+    else if constexpr (std::is_same_v<T, rules::OrderedObject>)
+        writeOrdered(out, value);
+    else if constexpr (IsOptional<T>::value) {
+        if (value)
+            writeValue(out, *value);
+        else
+            json::appendRaw(out, "null");
+    } else if constexpr (Record<T>)
+        json::appendObject(out, value.toJson());
+    else if constexpr (IsList<T>::value) {
+        json::appendRaw(out, '[');
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first)
+                json::appendRaw(out, ',');
+            first = false;
+            writeValue(out, element);
+        }
+        json::appendRaw(out, ']');
+    } else if constexpr (std::is_same_v<T, QString>)
+        json::appendString(out, value);
+    else if constexpr (std::is_same_v<T, QJsonValue>)
+        json::appendValue(out, value);
+    else if constexpr (std::is_same_v<T, bool>)
+        json::appendRaw(out, value ? "true" : "false");
+    else if constexpr (std::is_integral_v<T>)
+        json::appendInteger(out, static_cast<qint64>(value)); // as a QJsonValue holding it is written
+    else if constexpr (std::is_same_v<T, std::chrono::seconds>)
+        json::appendInteger(out, static_cast<qint64>(value.count()));
+    else
+        json::appendValue(out, QJsonValue(value));
+}
+
+} // namespace detail
+
+// The written form's text in the table's order: ordered(record, fields).toText(), byte for byte, or
+// that text as a QString.
+template <class Out, class R, class Fields> void writeText(Out& out, const R& record, const Fields& fields) {
+    json::appendRaw(out, '{');
+    bool first = true;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    if (!first)
+                        json::appendRaw(out, ',');
+                    first = false;
+                    json::appendString(out, QLatin1StringView(f.json));
+                    json::appendRaw(out, ':');
+                    if constexpr (std::is_same_v<std::decay_t<decltype(f.write)>, PlainWrite>)
+                        detail::writeValue(out, record.*(f.member));
+                    else
+                        detail::writeValue(out, f.write(record.*(f.member)));
+                }(),
+                ...);
+        },
+        fields);
+    json::appendRaw(out, '}');
+}
+
 template <class R, class Fields>
 [[nodiscard]] QString textForm(const char* recordName, const R& record, const Fields& fields) {
     rules::TextForm form(recordName);
@@ -189,7 +270,13 @@ template <class R, class Fields> [[nodiscard]] size_t hash(const R& record, cons
     VESNOR_RECORD_READ(Record, table)                                                                 \
     VESNOR_RECORD_ORDERED(Record, table)                                                              \
     QJsonObject Record::toJson() const { return toOrdered().toObject(); }                             \
-    QByteArray Record::toJsonText() const { return toOrdered().toText(); }                            \
+    void Record::writeJsonTo(QByteArray& out) const { ::vesnor::record::writeText(out, *this, table); } \
+    void Record::writeJsonTo(QString& out) const { ::vesnor::record::writeText(out, *this, table); }    \
+    QByteArray Record::toJsonText() const {                                                           \
+        QByteArray text;                                                                              \
+        writeJsonTo(text);                                                                            \
+        return text;                                                                                  \
+    }                                                                                                 \
     QString Record::toString() const { return ::vesnor::record::textForm(textName, *this, table); }
 #define VESNOR_STORED_RECORD_NAMED(Record, textName, table)                                           \
     VESNOR_STORED_RECORD_FORMS(Record, textName, table)                                               \

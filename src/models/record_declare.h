@@ -26,5 +26,7 @@ class Members;
     [[nodiscard]] ::vesnor::rules::OrderedObject toOrdered() const;                                   \
     [[nodiscard]] QJsonObject toJson() const;                                                         \
     [[nodiscard]] QByteArray toJsonText() const;                                                      \
+    void writeJsonTo(QByteArray& out) const; /* toJsonText, appended to out */                        \
+    void writeJsonTo(QString& out) const;    /* the same text as UTF-16 */                            \
     [[nodiscard]] QString toString() const;                                                           \
     bool operator==(const Record&) const = default;

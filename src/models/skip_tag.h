@@ -32,6 +32,8 @@ struct SkipTag {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const; // whole seconds
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
     bool operator==(const SkipTag&) const = default;
 };

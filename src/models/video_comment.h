@@ -28,6 +28,8 @@ struct VideoCommentUser {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const; // "AppUser(...)"
     bool operator==(const VideoCommentUser&) const = default;
 
@@ -53,6 +55,8 @@ struct VideoCommentList {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const; // "List(...)"
     bool operator==(const VideoCommentList&) const = default;
 };
@@ -67,6 +71,8 @@ struct VideoComment {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
 
     // Identity of the list, not its elements: two answers read separately stay different values (so a

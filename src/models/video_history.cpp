@@ -39,7 +39,34 @@ const auto historyFields = std::tuple{
 
 QString VideoHistory::timeText(const QDateTime& time) {
     // Microseconds in the text; a QDateTime holds milliseconds, so the last three digits are zero.
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+    const QDateTime local = time.toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    if (date.year() < 0 || date.year() > 9999 || !clock.isValid())
+        return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+    // Written by hand: the history is saved every few seconds while a video plays, and the
+    // locale-aware formatter costs as much as the rest of a record.
+    char text[27];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    text[10] = ' ';
+    put(11, clock.hour(), 2);
+    text[13] = ':';
+    put(14, clock.minute(), 2);
+    text[16] = ':';
+    put(17, clock.second(), 2);
+    text[19] = '.';
+    put(20, clock.msec(), 3);
+    text[23] = text[24] = text[25] = '0';
+    text[26] = '\0';
+    return QString::fromLatin1(text, 26);
 }
 
 std::optional<QDateTime> VideoHistory::parseTime(const QString& text) {
@@ -89,6 +116,10 @@ QList<VideoHistory> VideoHistory::listFromJsonText(const QByteArray& text) {
 
 QByteArray VideoHistory::listToJsonText(const QList<VideoHistory>& list) {
     return rules::listToJsonText(list);
+}
+
+QString VideoHistory::listToJsonString(const QList<VideoHistory>& list) {
+    return rules::listToJsonString(list);
 }
 
 } // namespace vesnor

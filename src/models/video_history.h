@@ -45,12 +45,16 @@ struct VideoHistory {
     // Times as local "yyyy-MM-dd HH:mm:ss.ffffff".
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
     bool operator==(const VideoHistory&) const = default;
 
     // The stored list: all records or a DecodeError (bad JSON, not a list, a bad element).
     [[nodiscard]] static QList<VideoHistory> listFromJsonText(const QByteArray& text);
     [[nodiscard]] static QByteArray listToJsonText(const QList<VideoHistory>& list);
+    // The same text as a QString, as the preference store keeps it.
+    [[nodiscard]] static QString listToJsonString(const QList<VideoHistory>& list);
 
     // The stored time form, and its reading (also ISO 8601 with "T" and a zone; nullopt when unreadable).
     [[nodiscard]] static QString timeText(const QDateTime& time);

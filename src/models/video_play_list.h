@@ -70,6 +70,8 @@ struct VideoPlayUrls {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
     bool operator==(const VideoPlayUrls&) const = default;
 };
@@ -94,6 +96,8 @@ struct VideoPlayList {
     [[nodiscard]] rules::OrderedObject toOrdered() const;
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray toJsonText() const;
+    void writeJsonTo(QByteArray& out) const; // toJsonText, appended to out
+    void writeJsonTo(QString& out) const;    // the same text as UTF-16
     [[nodiscard]] QString toString() const;
     bool operator==(const VideoPlayList&) const = default;
 };

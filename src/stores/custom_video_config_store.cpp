@@ -60,7 +60,7 @@ void CustomVideoConfigStore::loadConfigList() {
 
 QCoro::Task<> CustomVideoConfigStore::saveConfigList() {
     try {
-        const QString text = QString::fromUtf8(CustomVideoConfig::listToJsonText(m_configList));
+        const QString text = CustomVideoConfig::listToJsonString(m_configList);
         if (!co_await StorageService::to()->setString(StorageKeys::customVideoConfig, text))
             qCDebug(lcCustomSkip).noquote() << QStringLiteral("保存自定义视频配置失败: the store did not take the write");
     } catch (const std::exception& e) {

@@ -157,7 +157,7 @@ QCoro::Task<> HistoryStore::saveHistory() {
         co_return;
     }
     auto write = storage->setEncodedText(StorageKeys::videoHistory, [list = m_historyList] {
-        return QString::fromUtf8(VideoHistory::listToJsonText(list));
+        return VideoHistory::listToJsonString(list);
     });
     // Nothing of this object is touched after the wait: it may be gone by then.
     if (!co_await std::move(write))

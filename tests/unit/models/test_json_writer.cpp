@@ -1,7 +1,11 @@
 #include "models/custom_video_config.h"
 #include "models/json_rules.h"
 #include "models/json_writer.h"
+#include "models/history.h"
+#include "models/message.h"
 #include "models/skip_tag.h"
+#include "models/video_comment.h"
+#include "models/video_play_list.h"
 #include "models/video_history.h"
 
 #include <QJsonArray>
@@ -157,6 +161,20 @@ private Q_SLOTS:
         QByteArray out("[1,");
         json::appendValue(out, value);
         QCOMPARE(out, "[1," + expected);
+        // The same as UTF-16.
+        QString text = QStringLiteral("[1,");
+        json::appendValue(text, value);
+        QCOMPARE(text, QStringLiteral("[1,") + QString::fromUtf8(expected));
+        // Keys are written from Latin-1 literals.
+        const QJsonObject object = value.toObject();
+        for (const QString& name : object.keys()) {
+            const QByteArray latin1 = name.toLatin1();
+            if (QString::fromLatin1(latin1) != name)
+                continue;
+            QString key;
+            json::appendString(key, QLatin1StringView(latin1));
+            QCOMPARE(key, QString::fromUtf8(json::compactText(name)));
+        }
     }
 
     // Stored records keep the bytes they were written with before this writer, and read back as they were.
@@ -199,6 +217,69 @@ private Q_SLOTS:
             "[{\"vod_id\":\"1001\",\"skip_tag\":{\"opening\":90,\"ending\":1380}},{\"vod_id\":\"é\\\"\\n\","
             "\"skip_tag\":{\"opening\":0,\"ending\":9007199254740993}}]");
     }
+    // Stored records are written straight from their tables, as bytes and as a QString; both are the
+    // text their ordered description writes.
+    void recordsWrittenFromTheirTablesMatchTheirDescription_data() {
+        QTest::addColumn<QByteArray>("direct");
+        QTest::addColumn<QString>("asString");
+        QTest::addColumn<QByteArray>("described");
+        const auto row = [](const char* name, const auto& record) {
+            QString asString;
+            record.writeJsonTo(asString);
+            QTest::newRow(name) << record.toJsonText() << asString << record.toOrdered().toText();
+        };
+        const QList<VideoHistory> history = awkwardHistory();
+        row("watch history, every awkward text", history.at(0));
+        row("watch history, all absent", history.at(1));
+        row("watch history, sparse", history.at(2));
+        row("title", *history.at(0).vodInfo);
+        row("skip points past 2^53", awkwardConfigs().at(1));
+
+        VideoPlayUrlDetail detail;
+        detail.vurlId = QStringLiteral("12");
+        detail.enableCustomOpeningEnding = true;
+        detail.timeSource = -7;
+        detail.startAt = std::chrono::seconds(95);
+        VideoPlayUrls episode;
+        episode.name = QStringLiteral("第1集\t\"HD\"");
+        episode.vurlId = 0;
+        episode.isApp = false;
+        episode.resources = {VideoPlayUrlResource{1, QStringLiteral("1080P"), QStringLiteral("https://m.example.com/a.m3u8"), {}},
+                             VideoPlayUrlResource{}};
+        episode.detail = detail;
+        VideoPlayList playList;
+        playList.page = QStringLiteral("1");
+        playList.urls = {episode, VideoPlayUrls{}};
+        row("episodes with resources and details", playList);
+        row("episodes, empty", VideoPlayList{});
+
+        VideoCommentList comment;
+        comment.content = units({'a', 0xd83d, '\n', 0x2028});
+        comment.appUser = VideoCommentUser{QStringLiteral("3"), QStringLiteral("名字"), {}, {}, {}};
+        row("comments", VideoComment{{comment, VideoCommentList{}}});
+
+        Message message;
+        message.sysTime = std::numeric_limits<qint64>::min();
+        message.sysContent = QString(QChar(0)) + QStringLiteral("\\");
+        row("message", message);
+        row("remote history, all absent", History{});
+    }
+    void recordsWrittenFromTheirTablesMatchTheirDescription() {
+        QFETCH(QByteArray, direct);
+        QFETCH(QString, asString);
+        QFETCH(QByteArray, described);
+        QCOMPARE(direct, described);
+        QCOMPARE(asString, QString::fromUtf8(described));
+    }
+
+    void storedListsAsStringsAreTheirBytes() {
+        QCOMPARE(VideoHistory::listToJsonString(awkwardHistory()),
+                 QString::fromUtf8(VideoHistory::listToJsonText(awkwardHistory())));
+        QCOMPARE(CustomVideoConfig::listToJsonString(awkwardConfigs()),
+                 QString::fromUtf8(CustomVideoConfig::listToJsonText(awkwardConfigs())));
+        QCOMPARE(VideoHistory::listToJsonString({}), QStringLiteral("[]"));
+    }
+
     void storedRecordsKeepTheirBytes() {
         QFETCH(QByteArray, written);
         QFETCH(QByteArray, readBackWritten);

@@ -185,6 +185,30 @@ private Q_SLOTS:
         QCOMPARE(VideoHistory::timeText(expected), expected.toString("yyyy-MM-dd HH:mm:ss.zzz") + "000");
     }
 
+    // The stored time text is what the date formatter writes, at the edges of its fast path too.
+    void storedTimeTextIsTheFormattersText_data() {
+        QTest::addColumn<QDateTime>("time");
+        const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+        };
+        QTest::newRow("ordinary") << at(2025, 1, 31, 20, 15, 7, 123);
+        QTest::newRow("midnight, first day") << at(2026, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("last millisecond of a year") << at(9999, 12, 31, 23, 59, 59, 999);
+        QTest::newRow("year 1") << at(1, 2, 3, 4, 5, 6, 7);
+        QTest::newRow("three-digit year") << at(999, 10, 11, 12, 13, 14, 15);
+        QTest::newRow("five-digit year") << at(10000, 1, 1, 1, 1, 1, 1);
+        QTest::newRow("before the common era") << at(-44, 3, 15, 12, 0, 0, 0);
+        QTest::newRow("held in UTC") << QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59, 500), Qt::UTC);
+        QTest::newRow("held with an offset")
+            << QDateTime(QDate(2025, 6, 30), QTime(8, 0), Qt::OffsetFromUTC, -9 * 3600 - 1800);
+        QTest::newRow("invalid") << QDateTime();
+    }
+    void storedTimeTextIsTheFormattersText() {
+        QFETCH(QDateTime, time);
+        QCOMPARE(VideoHistory::timeText(time),
+                 time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000"));
+    }
+
     void copyForAnotherSave() {
         VideoHistory old;
         old.vodInfo = someTitle();
