@@ -161,7 +161,8 @@ private slots:
         QVERIFY2(hiddenAt >= 290, qPrintable(QString::number(hiddenAt)));
         QVERIFY(bar->flyoutPresent());
         QTRY_VERIFY_WITH_TIMEOUT(!bar->flyoutPresent(), 1000);
-        QVERIFY2(clock.elapsed() - hiddenAt >= 190, qPrintable(QString::number(clock.elapsed() - hiddenAt)));
+        // Counted from the leave, not from when the poll above saw it hidden (up to a poll late).
+        QVERIFY2(clock.elapsed() >= 290 + 190, qPrintable(QString::number(clock.elapsed())));
 
         // Hiding one that never became visible removes it at once.
         bar->openExpandedOverlay();
