@@ -1,9 +1,10 @@
-// Time from a channel selection to the first frame the window draws with the channel's content.
-//   uncached: the first visit of each channel (request, decode, page build, frame)
-//   cached:   later visits (page rebuilt from the controller's cache, frame)
+// Time from a channel selection to the first frame the window draws with the channel's content, its
+// pictures in the window included (not their placeholders).
+//   uncached: the first visit of each channel (request, decode, page build, pictures, frame)
+//   cached:   later visits (page rebuilt from the controller's cache, pictures from memory, frame)
 //   search:   Enter in the tool bar's search box to the first frame with the results (request,
 //             decode, result rows, frame), starting from the about page each time
-//   baseline: a switch to the about page and back to discover, which loads nothing (frame only)
+//   baseline: a switch to the about page, which loads nothing (frame only)
 #include "shell.h"
 
 #include "core/app_options.h"
@@ -67,6 +68,21 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
     return nullptr;
 }
 
+// Whether every picture of the channel page that lies in the window is drawn (not loading): a
+// page shown with its cards' placeholders is not its content yet.
+bool picturesIn(QQuickWindow* window, QQuickItem* from) {
+    if (!from->isVisible())
+        return true;
+    if (from->objectName() == QLatin1String("netImage")) {
+        const QRectF shown = from->mapRectToScene(QRectF(0, 0, from->width(), from->height()));
+        const bool inWindow = shown.intersects(QRectF(0, 0, window->width(), window->height()));
+        if (inWindow && from->property("status").toInt() != 1) // Image.Ready
+            return false;
+    }
+    const auto children = from->childItems();
+    return std::all_of(children.begin(), children.end(), [&](QQuickItem* child) { return picturesIn(window, child); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,9 +128,11 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     const auto showing = [&](int index) {
         return [&, index] {
-            return !page->loading() && page->hasCategory() &&
-                   page->pid() == sideBar->channels().at(index).pid &&
-                   RootController::to()->currentIndex() == RootPageIndex::category;
+            if (page->loading() || !page->hasCategory() || page->pid() != sideBar->channels().at(index).pid ||
+                RootController::to()->currentIndex() != RootPageIndex::category)
+                return false;
+            QQuickItem* content = findItem(window->contentItem(), QStringLiteral("categoryContent"));
+            return content && picturesIn(window, content);
         };
     };
     for (int index : ordinary.mid(1)) {

@@ -5,11 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace vesnor {
 
@@ -36,9 +42,109 @@ QJsonObject storedChannel(const Channel& channel) {
 }
 } // namespace
 
+namespace {
+
+// The writing thread the caches share. What is still to be written is kept per file, newest only.
+class CacheWriter {
+public:
+    static CacheWriter& instance() {
+        static CacheWriter writer;
+        return writer;
+    }
+
+    ~CacheWriter() {
+        {
+            std::unique_lock lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void put(const QString& path, std::function<QByteArray()> encode) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_pending.insert(path, std::move(encode));
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_wake.notify_all();
+    }
+
+    // Waits until nothing is pending or being written for path.
+    void flush(const QString& path) {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return !m_pending.contains(path) && m_writing != path; });
+    }
+
+    // Forgets what is still to be written for path and waits for a write under way.
+    void drop(const QString& path) {
+        std::unique_lock lock(m_mutex);
+        m_pending.remove(path);
+        m_done.wait(lock, [&] { return m_writing != path; });
+    }
+
+private:
+    CacheWriter() = default;
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_pending.isEmpty(); });
+            if (m_pending.isEmpty())
+                return; // stopping, with everything written
+            const auto next = m_pending.begin();
+            const QString path = next.key();
+            const std::function<QByteArray()> encode = std::move(next.value());
+            m_pending.erase(next);
+            m_writing = path;
+            lock.unlock();
+            write(path, encode);
+            lock.lock();
+            m_writing.clear();
+            m_done.notify_all();
+        }
+    }
+
+    static void write(const QString& path, const std::function<QByteArray()>& encode) {
+        QByteArray text;
+        try {
+            text = encode();
+        } catch (const std::exception& e) {
+            qCWarning(lcCatalogueCache).noquote() << QStringLiteral("保存目录缓存失败: ") + QString::fromUtf8(e.what());
+            return;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+            qCWarning(lcCatalogueCache).noquote() << QStringLiteral("保存目录缓存失败: ") + file.errorString();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // something to write, or stopping
+    std::condition_variable m_done; // a write ended
+    QHash<QString, std::function<QByteArray()>> m_pending;
+    QString m_writing;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 CatalogueCache::CatalogueCache(QString filePath) : m_filePath(std::move(filePath)) {}
 
+CatalogueCache::~CatalogueCache() {
+    flush();
+}
+
+void CatalogueCache::flush() const {
+    CacheWriter::instance().flush(m_filePath);
+}
+
 void CatalogueCache::load() {
+    // What this process saved is read back, not what the file held before it.
+    flush();
     m_lastChannels.reset();
     m_lastPage.reset();
     m_savedChannels.reset();
@@ -114,26 +220,28 @@ void CatalogueCache::clear() {
     m_lastPage.reset();
     m_savedChannels.reset();
     m_savedPage.reset();
+    // Nothing saved before is written after the file is gone.
+    CacheWriter::instance().drop(m_filePath);
     if (QFile::exists(m_filePath) && !QFile::remove(m_filePath))
         qCWarning(lcCatalogueCache).noquote() << QStringLiteral("清除目录缓存失败: ") + QStringLiteral("the file stays");
 }
 
 void CatalogueCache::_write() {
-    QJsonObject root{{QStringLiteral("version"), kVersion}};
-    if (m_savedChannels) {
-        QJsonArray channels;
-        for (const Channel& channel : *m_savedChannels)
-            channels.append(storedChannel(channel));
-        root.insert(QStringLiteral("channels"), channels);
-    }
-    if (m_savedPage)
-        root.insert(QStringLiteral("channel_page"), QJsonObject{{QStringLiteral("pid"), m_savedPage->first},
-                                                                {QStringLiteral("content"), m_savedPage->second.toJson()}});
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 ||
-        !file.commit())
-        qCWarning(lcCatalogueCache).noquote() << QStringLiteral("保存目录缓存失败: ") + file.errorString();
+    // What the file should hold now, taken as it is (the records share their data with the copies),
+    // and encoded on the writing thread.
+    CacheWriter::instance().put(m_filePath, [channels = m_savedChannels, page = m_savedPage] {
+        QJsonObject root{{QStringLiteral("version"), kVersion}};
+        if (channels) {
+            QJsonArray list;
+            for (const Channel& channel : *channels)
+                list.append(storedChannel(channel));
+            root.insert(QStringLiteral("channels"), list);
+        }
+        if (page)
+            root.insert(QStringLiteral("channel_page"), QJsonObject{{QStringLiteral("pid"), page->first},
+                                                                    {QStringLiteral("content"), page->second.toJson()}});
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    });
 }
 
 } // namespace vesnor

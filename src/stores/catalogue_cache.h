@@ -13,9 +13,18 @@ namespace vesnor {
 // What the side bar and the channel page last showed, kept in a file of the profile's cache folder so
 // that the next start can draw them at once while the live answers load. The live answers always
 // replace what comes from here; an unreadable file is read as nothing (and written over later).
+//
+// The file is encoded and written on a thread of its own, never on the caller's: a channel switch
+// saves the page it shows, and a page is hundreds of kilobytes made durable with a sync. Saves are
+// written in their order, and of those made while one is being written only the newest follows.
+// Every save made before a load (by any cache of the same file in this process), a clear or the
+// cache's end is on disk by then.
 class CatalogueCache {
 public:
     explicit CatalogueCache(QString filePath);
+    ~CatalogueCache();
+    CatalogueCache(const CatalogueCache&) = delete;
+    CatalogueCache& operator=(const CatalogueCache&) = delete;
 
     // Reads what the last run left. Called once, before the first frame.
     void load();
@@ -35,6 +44,9 @@ public:
     void clear();
 
     [[nodiscard]] const QString& filePath() const { return m_filePath; }
+
+    // Waits until every save made so far is on disk.
+    void flush() const;
 
 private:
     void _write();

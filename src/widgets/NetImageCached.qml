@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Vesnor.Widgets
 
 // A network picture through the engine's cached network access (see NetworkImageFactory) and its
 // decoded-picture cache (NetworkImageProvider), with a placeholder while it loads or when it cannot be
@@ -17,25 +18,49 @@ Item {
     implicitWidth: image.implicitWidth
     implicitHeight: image.implicitHeight
 
+    // The picture as the providers name it, and the size it is decoded at.
+    readonly property string pictureId: {
+        const address = root.source.toString()
+        if (address === "")
+            return ""
+        return (root.fillMode === Image.PreserveAspectFit ? "fit" : "crop") + "/" + encodeURIComponent(address)
+    }
+    readonly property bool sized: root.width > 0 && root.height > 0
+    readonly property int pictureWidth: sized ? Math.ceil(root.width * Screen.devicePixelRatio) : 0
+    readonly property int pictureHeight: sized ? Math.ceil(root.height * Screen.devicePixelRatio) : 0
+    // A picture memory holds at this size is drawn in the next frame, without loading or fading;
+    // should it be gone by the time it is asked for, it is loaded as any other.
+    property string missedInMemory: ""
+    property bool inMemory: false
+
+    // Chosen in one step, in this order: a picture given at once is read as soon as its address
+    // is set, so its size and the way it is read come first.
+    function choose() {
+        const memory = pictureId !== "" && missedInMemory !== pictureId
+                       && NetImageMemory.has(pictureId, pictureWidth, pictureHeight)
+        image.sourceSize = sized ? Qt.size(pictureWidth, pictureHeight) : undefined
+        image.asynchronous = !memory
+        inMemory = memory
+        image.source = pictureId === "" ? ""
+                     : memory ? "image://netmem/" + pictureWidth + "x" + pictureHeight + "/" + pictureId
+                     : "image://net/" + pictureId
+    }
+    onPictureIdChanged: choose()
+    onPictureWidthChanged: choose()
+    onPictureHeightChanged: choose()
+    onMissedInMemoryChanged: choose()
 
     Image {
         id: image
         objectName: "netImage"
         anchors.fill: parent
         // Through the decoded-picture cache (NetworkImageProvider): a picture shown again is not
-        // decoded again.
-        source: {
-            const address = root.source.toString()
-            if (address === "")
-                return ""
-            const mode = root.fillMode === Image.PreserveAspectFit ? "fit" : "crop"
-            return "image://net/" + mode + "/" + encodeURIComponent(address)
-        }
+        // decoded again. Its address, size and way of reading are chosen by choose().
         fillMode: root.fillMode
         asynchronous: true
         cache: true
         smooth: true
-        sourceSize: root.width > 0 && root.height > 0 ? Qt.size(Math.ceil(root.width * Screen.devicePixelRatio), Math.ceil(root.height * Screen.devicePixelRatio)) : undefined
+        onStatusChanged: if (status === Image.Error && root.inMemory) root.missedInMemory = root.pictureId
         opacity: status === Image.Ready ? 1 : 0
 
         Behavior on opacity {
@@ -53,5 +78,8 @@ Item {
         root.placeholder.visible = Qt.binding(() => root.status !== Image.Ready)
     }
     onPlaceholderChanged: adoptPlaceholder()
-    Component.onCompleted: adoptPlaceholder()
+    Component.onCompleted: {
+        adoptPlaceholder()
+        choose()
+    }
 }

@@ -226,28 +226,107 @@ NetworkImageProvider::~NetworkImageProvider() {
         network->deleteLater();
 }
 
-QQuickImageResponse* NetworkImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
+namespace {
+
+// A picture asked for: its address, how it fills its size, and the key memory holds it under.
+struct Picture {
+    QUrl address;
+    Mode mode = Mode::crop;
+    QString key;
+};
+
+// Only web addresses and the two modes are pictures.
+std::optional<Picture> pictureOf(const QString& id, const QSize& requestedSize) {
     const qsizetype slash = id.indexOf(u'/');
     const QString modeText = slash < 0 ? QString() : id.left(slash);
     const QUrl address(QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8()), QUrl::StrictMode);
     const bool web = address.isValid() && !address.host().isEmpty() &&
                      (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
     if (slash < 0 || (modeText != QLatin1String("crop") && modeText != QLatin1String("fit")) || !web)
-        return new FailedImageResponse(QStringLiteral("not a web picture"));
+        return std::nullopt;
     const Mode mode = modeText == QLatin1String("fit") ? Mode::fit : Mode::crop;
     const QString key = QStringLiteral("%1 %2x%3 %4")
                             .arg(address.toString())
                             .arg(requestedSize.width())
                             .arg(requestedSize.height())
                             .arg(modeText);
-    auto* response = new NetworkImageResponse(m_shared, key, address, requestedSize, mode);
+    return Picture{address, mode, key};
+}
+
+} // namespace
+
+QQuickImageResponse* NetworkImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
+    const std::optional<Picture> picture = pictureOf(id, requestedSize);
+    if (!picture)
+        return new FailedImageResponse(QStringLiteral("not a web picture"));
+    auto* response = new NetworkImageResponse(m_shared, picture->key, picture->address, requestedSize, picture->mode);
     response->start();
     return response;
 }
 
+namespace {
+bool holdsPicture(NetworkImageProvider::Shared& shared, const QString& id, const QSize& requestedSize) {
+    const std::optional<Picture> picture = pictureOf(id, requestedSize);
+    if (!picture)
+        return false;
+    QMutexLocker lock(&shared.mutex);
+    return shared.memory.contains(picture->key);
+}
+} // namespace
+
+bool NetworkImageProvider::holds(const QString& id, const QSize& requestedSize) const {
+    return holdsPicture(*m_shared, id, requestedSize);
+}
+
 void NetworkImageProvider::install(QQmlEngine* engine, NetworkImageFactory* factory) {
     engine->setNetworkAccessManagerFactory(factory);
-    engine->addImageProvider(QStringLiteral("net"), new NetworkImageProvider(factory));
+    auto* pictures = new NetworkImageProvider(factory);
+    engine->addImageProvider(QStringLiteral("net"), pictures);
+    engine->addImageProvider(QStringLiteral("netmem"), new NetworkMemoryImageProvider(*pictures));
+}
+
+NetworkMemoryImageProvider::NetworkMemoryImageProvider(const NetworkImageProvider& pictures)
+    : QQuickImageProvider(QQuickImageProvider::Image)
+    , m_shared(pictures.m_shared) {}
+
+QImage NetworkMemoryImageProvider::requestImage(const QString& id, QSize* size, const QSize&) {
+    // The size the picture was decoded at is part of the id: the engine hands a provider of this
+    // kind its own reckoning of the size (one side 0 for a cropped picture).
+    const qsizetype slash = id.indexOf(u'/');
+    const QStringView sizeText = QStringView(id).left(std::max<qsizetype>(slash, 0));
+    const qsizetype x = sizeText.indexOf(u'x');
+    bool widthRead = false;
+    bool heightRead = false;
+    const int width = x < 0 ? 0 : sizeText.left(x).toInt(&widthRead);
+    const int height = x < 0 ? 0 : sizeText.mid(x + 1).toInt(&heightRead);
+    std::optional<QImage> image;
+    if (slash > 0 && widthRead && heightRead) {
+        const QSize decodedAt = width > 0 && height > 0 ? QSize(width, height) : QSize();
+        if (const std::optional<Picture> picture = pictureOf(id.mid(slash + 1), decodedAt))
+            image = m_shared->cached(picture->key);
+    }
+    if (!image) {
+        // Gone since it was asked about (a newer picture took its place): the view asks the network
+        // provider instead.
+        qCDebug(lcNetPictures) << "picture no longer in memory";
+        return {};
+    }
+    ++g_memoryHits;
+    if (size)
+        *size = image->size();
+    return *image;
+}
+
+NetImageMemory::NetImageMemory(const NetworkImageProvider* pictures, QObject* parent)
+    : QObject(parent)
+    , m_shared(pictures ? pictures->m_shared : nullptr) {}
+
+NetImageMemory* NetImageMemory::create(QQmlEngine* engine, QJSEngine*) {
+    return new NetImageMemory(dynamic_cast<const NetworkImageProvider*>(engine->imageProvider(QStringLiteral("net"))));
+}
+
+bool NetImageMemory::has(const QString& id, int width, int height) const {
+    return m_shared && holdsPicture(*m_shared, id, width > 0 && height > 0 ? QSize(width, height) : QSize());
 }
 
 int NetworkImageProvider::memoryHits() { return g_memoryHits.load(); }

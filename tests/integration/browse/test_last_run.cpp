@@ -12,6 +12,9 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace vesnor::test {
@@ -220,6 +223,33 @@ private slots:
         Registry::remove<RootController>();
         makeControllers();
         QVERIFY(m_bar->channels().isEmpty());
+    }
+
+    // Saves are written off the caller, in their order: a load right after many quick saves reads
+    // the last; a clear leaves no file even with saves still to be written; what is still to be
+    // written when the cache ends is on disk when it has ended.
+    void savesLandInOrderAndClearWins() {
+        const QString file = m_backend.profile().file(QStringLiteral("kept.json"));
+        const auto channels = [](int pid) { return QList<Channel>{Channel::fromJson(plain(pid, QString::number(pid)))}; };
+        {
+            CatalogueCache cache(file);
+            for (int pid = 1; pid <= 20; ++pid)
+                cache.saveChannels(channels(pid));
+            CatalogueCache reader(file);
+            reader.load();
+            QCOMPARE(reader.lastChannels(), std::optional<QList<Channel>>(channels(20)));
+            for (int pid = 21; pid <= 30; ++pid)
+                cache.saveChannels(channels(pid));
+            cache.clear();
+            QVERIFY(!QFile::exists(file));
+            QTest::qWait(100);
+            QVERIFY(!QFile::exists(file));
+            cache.saveChannels(channels(31));
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(written.readAll()).object();
+        QCOMPARE(root.value(QStringLiteral("channels")).toArray().first().toObject().value(QStringLiteral("pid")).toInt(), 31);
     }
 
     // A damaged or foreign file is read as nothing, part by part, and never stops the start.

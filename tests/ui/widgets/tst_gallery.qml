@@ -164,6 +164,13 @@ Item {
         }
     }
 
+    Component {
+        id: posterSized
+        NetImageCached {
+            source: TestEnv.pictureUrl
+        }
+    }
+
     TestCase {
         name: "Gallery"
         when: windowShown
@@ -181,7 +188,16 @@ Item {
             // the same picture as the first.
             const decoded = TestEnv.pictureDecodes()
             const same = posterSameSize.createObject(gallery, {})
-            tryCompare(same, "status", Image.Ready, 5000)
+            // It is drawn at once, with no loading state, placeholder or fade; so is it when an
+            // item already shown is given its address (a list row that changes).
+            compare(same.status, Image.Ready)
+            compare(same.children[0].opacity, 1)
+            compare(same.placeholder.visible, false)
+            same.source = ""
+            compare(same.status, Image.Null)
+            same.source = TestEnv.pictureUrl
+            compare(same.status, Image.Ready)
+            compare(same.placeholder.visible, false)
             compare(TestEnv.pictureDecodes(), decoded)
             compare(TestEnv.pictureRequests(), asked)
             const shown = same.children[0]
@@ -196,6 +212,30 @@ Item {
             const fit = fitted.children[0]
             compare(Qt.size(fit.implicitWidth, fit.implicitHeight), Qt.size(134, 100))
             fitted.destroy()
+            // Shown again after other pictures pushed it out of the engine's own cache (which keeps
+            // 2 MB of pictures no item shows), a picture still in memory is drawn at once, without a
+            // loading state or placeholder; an item given its address later draws it at once too.
+            const kept = posterSized.createObject(gallery, {width: 150, height: 90})
+            tryCompare(kept, "status", Image.Ready, 5000)
+            kept.destroy()
+            for (let i = 0; i < 10; ++i) {
+                const other = posterSized.createObject(gallery, {width: 319 - i, height: 239 - i})
+                tryCompare(other, "status", Image.Ready, 5000)
+                other.destroy()
+            }
+            wait(50)
+            const decodedBefore = TestEnv.pictureDecodes()
+            const shownAgain = posterSized.createObject(gallery, {width: 150, height: 90})
+            compare(shownAgain.status, Image.Ready)
+            compare(shownAgain.placeholder.visible, false)
+            const later = posterSized.createObject(gallery, {width: 150, height: 90, source: ""})
+            compare(later.status, Image.Null)
+            later.source = TestEnv.pictureUrl
+            compare(later.status, Image.Ready)
+            compare(TestEnv.pictureDecodes(), decodedBefore)
+            shownAgain.destroy()
+            later.destroy()
+
             mouseMove(hoveredIcon, hoveredIcon.width / 2, hoveredIcon.height / 2)
             Loading.toast("已复制到剪贴板")
             wait(400)

@@ -160,6 +160,29 @@ private Q_SLOTS:
         const QString notWeb = QStringLiteral("crop/") + QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("file:///etc/hostname")));
         QVERIFY(!load(notWeb, QSize(10, 10)).error.isEmpty());
 
+        // What memory holds is given at once by the memory provider, named with the size it was
+        // decoded at (whatever size the engine hands it); anything else gives nothing.
+        NetworkMemoryImageProvider memory(provider);
+        const NetImageMemory forQml(&provider);
+        QVERIFY(provider.holds(id("crop", "/art.png"), QSize(160, 100)));
+        QVERIFY(forQml.has(id("crop", "/art.png"), 160, 100));
+        QVERIFY(!forQml.has(id("crop", "/art.png"), 161, 100));
+        QVERIFY(!forQml.has(id("crop", "/broken.png"), 10, 10));
+        QVERIFY(!NetImageMemory(nullptr).has(id("crop", "/art.png"), 160, 100));
+        const int hitsBefore = NetworkImageProvider::memoryHits();
+        QSize given;
+        const QImage atOnce = memory.requestImage(QStringLiteral("160x100/") + id("crop", "/art.png"), &given, QSize(160, 0));
+        QCOMPARE(atOnce.size(), QSize(160, 120));
+        QCOMPARE(given, QSize(160, 120));
+        QCOMPARE(NetworkImageProvider::memoryHits(), hitsBefore + 1);
+        QCOMPARE(memory.requestImage(QStringLiteral("640x480/") + id("crop", "/art.png"), &given, {}).size(), QSize(320, 240));
+        for (const QString& missing : {QStringLiteral("10x10/") + id("crop", "/art.png"), id("crop", "/art.png"),
+                                       QStringLiteral("axb/") + id("crop", "/art.png"), QStringLiteral("0x0/") + notWeb,
+                                       QStringLiteral("160x100/") + id("crop", "/broken.png")})
+            QVERIFY2(memory.requestImage(missing, &given, {}).isNull(), qPrintable(missing));
+        QCOMPARE(NetworkImageProvider::decodes(), decodes + 3);
+        QCOMPARE(requests, 1);
+
         // Gone before its answer: the answer finds nobody and nothing breaks.
         delete provider.requestImageResponse(id("crop", "/art.png"), QSize(20, 20));
         QTest::qWait(200);
