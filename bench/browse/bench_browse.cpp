@@ -5,6 +5,12 @@
 //   search:   Enter in the tool bar's search box to the first frame with the results (request,
 //             decode, result rows, frame), starting from the about page each time
 //   baseline: a switch to the about page, which loads nothing (frame only)
+//
+//   bench_browse [rounds]      (default 5; run on an X display, e.g. tests/support/own_display.sh)
+//
+// It runs twice: as the viewer gets it, then again in a second process without the platform's frame
+// delay (QT_QPA_UPDATE_IDLE_TIME=0: an update is drawn at once instead of after 5 ms), which shows the
+// work of each case alone; a change that fits inside the delay is hidden in the first run.
 #include "shell.h"
 
 #include "core/app_options.h"
@@ -20,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -87,6 +95,7 @@ bool picturesIn(QQuickWindow* window, QQuickItem* from) {
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    const bool workAlone = qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME");
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir profile;
@@ -177,7 +186,8 @@ int main(int argc, char** argv) {
         }
     }
     const double b = median(baseline);
-    std::printf("channel selection to first frame with content (ms, medians)\n");
+    std::printf(workAlone ? "\nthe same without the platform's frame delay (ms, medians)\n"
+                          : "channel selection to first frame with content (ms, medians)\n");
     std::printf("  page switch, nothing to load (baseline): %8.2f  (n=%zu)\n", b, baseline.size());
     std::printf("  channel, uncached:                       %8.2f  (n=%zu)  ratio %.2f\n", median(uncached),
                 uncached.size(), median(uncached) / b);
@@ -185,6 +195,19 @@ int main(int argc, char** argv) {
                 cached.size(), median(cached) / b);
     std::printf("  search, Enter to results:               %8.2f  (n=%zu)  ratio %.2f\n", median(search),
                 search.size(), median(search) / b);
+    std::fflush(stdout);
     shell.shutdown();
+    if (workAlone)
+        return 0;
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_UPDATE_IDLE_TIME"), QStringLiteral("0"));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    again.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    if (!again.waitForFinished(-1) || again.exitCode() != 0) {
+        std::fprintf(stderr, "the run without the frame delay failed\n");
+        return 1;
+    }
     return 0;
 }
