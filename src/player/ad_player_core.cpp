@@ -155,6 +155,17 @@ bool AdPlayerCore::isCurrent(quint64 serial, PlayAdType type) const {
     return !m_disposed && m_isAdPlaying && m_serial == serial && m_currentAdType == type;
 }
 
+bool AdPlayerCore::goesOn(const QPointer<AdPlayerCore>& self, const QPointer<VideoEngine>& engine, quint64 serial,
+                          PlayAdType type) {
+    if (!self || !engine)
+        return false;
+    if (!self->isCurrent(serial, type)) {
+        self->silenceStale(engine);
+        return false;
+    }
+    return true;
+}
+
 void AdPlayerCore::silenceStale(VideoEngine* engine) {
     // The engine may meanwhile carry a newer ad of the same kind: that one keeps playing.
     if (!engine || (m_isAdPlaying && adVideoController() == engine))
@@ -214,12 +225,8 @@ QCoro::Task<> AdPlayerCore::playVideoAd(PlayAd ad, PlayAdType type, quint64 seri
     if (!held) {
         m_ads->notePlayAdVodUrlOpened(type, url);
         co_await engine->open(url, false);
-        if (!self || !alive)
+        if (!goesOn(self, alive, serial, type))
             co_return;
-        if (!isCurrent(serial, type)) {
-            silenceStale(engine);
-            co_return;
-        }
         if (engine->duration() <= 0)
             throw std::runtime_error("the ad video could not be opened");
     }
@@ -227,12 +234,8 @@ QCoro::Task<> AdPlayerCore::playVideoAd(PlayAd ad, PlayAdType type, quint64 seri
     engine->seek(0);
     engine->play();
     co_await QCoro::sleepFor(m_timing.startCheck);
-    if (!self || !alive)
+    if (!goesOn(self, alive, serial, type))
         co_return;
-    if (!isCurrent(serial, type)) {
-        silenceStale(engine);
-        co_return;
-    }
     if (m_adPausedByViewer)
         co_return;
     // An engine that says it plays but has not moved, its file still without a duration, is stuck.
@@ -245,20 +248,12 @@ QCoro::Task<> AdPlayerCore::reopenAdAndPlayFromStart(VideoEngine* engine, QStrin
     const QPointer<AdPlayerCore> self(this);
     const QPointer<VideoEngine> alive(engine);
     co_await engine->stop();
-    if (!self || !alive)
+    if (!goesOn(self, alive, serial, type))
         co_return;
-    if (!isCurrent(serial, type)) {
-        silenceStale(engine);
-        co_return;
-    }
     m_ads->notePlayAdVodUrlOpened(type, url);
     co_await engine->open(url, false);
-    if (!self || !alive)
+    if (!goesOn(self, alive, serial, type))
         co_return;
-    if (!isCurrent(serial, type)) {
-        silenceStale(engine);
-        co_return;
-    }
     engine->seek(0);
     engine->play();
 }

@@ -136,6 +136,10 @@ private:
     [[nodiscard]] bool isCurrent(quint64 serial, PlayAdType type) const;
     // A step of an ad that is no longer current leaves the engine it was using silent.
     void silenceStale(VideoEngine* engine);
+    // After an await: whether the ad step goes on (both still there, still the current ad); a stale
+    // step silences the engine it used.
+    [[nodiscard]] static bool goesOn(const QPointer<AdPlayerCore>& self, const QPointer<VideoEngine>& engine,
+                                     quint64 serial, PlayAdType type);
     void enterFullscreenForAd();
     void exitFullscreenForAd();
     void armWatchdog(VideoEngine* engine);
